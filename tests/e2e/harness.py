@@ -1,0 +1,142 @@
+"""Drives the real vorblok program in its own Xvfb display, with a temporary HOME."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+
+HISTORY_NAME = ".kestrop_vorblok_history.json"
+
+
+class Session:
+    def __init__(self, program, width=1280, height=1024):
+        self.program = program
+        self.home = tempfile.mkdtemp(prefix="vorblok-e2e-")
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display_name = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display_name, HOME=self.home, QT_QPA_PLATFORM="xcb")
+        self.env.pop("XAUTHORITY", None)
+        self.x = display.Display(self.display_name)
+        self.process = None
+        self.window = None
+
+    # -- the program -------------------------------------------------------------------------------
+    def start(self):
+        self.process = subprocess.Popen([self.program], env=self.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.window = self.wait_for_window("Vorblok")
+        time.sleep(0.5)  # let the first frame be painted
+        return self.window
+
+    def wait_exit(self, timeout=10):
+        out, err = self.process.communicate(timeout=timeout)
+        return self.process.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+
+    # -- windows -----------------------------------------------------------------------------------
+    def top_windows(self, title=None):
+        found = []
+        root = self.x.screen().root
+        for child in root.query_tree().children:
+            attrs = child.get_attributes()
+            if attrs.map_state != X.IsViewable:
+                continue
+            name = child.get_wm_name()
+            if name is None:
+                prop = child.get_full_property(self.x.intern_atom("_NET_WM_NAME"), 0)
+                name = prop.value.decode() if prop else None
+            if title is None or name == title:
+                found.append(child)
+        return found
+
+    def wait_for_window(self, title, count=1, timeout=15):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            windows = self.top_windows(title)
+            if len(windows) >= count:
+                return windows[-1]
+            time.sleep(0.1)
+        raise AssertionError(f"no window titled {title!r} appeared")
+
+    def geometry(self, window=None):
+        window = window or self.window
+        geo = window.get_geometry()
+        pos = window.translate_coords(self.x.screen().root, 0, 0)
+        return -pos.x, -pos.y, geo.width, geo.height
+
+    def close(self, window=None):
+        """Sends the window manager's close request, as a title bar's close control does."""
+        window = window or self.window
+        wm_protocols = self.x.intern_atom("WM_PROTOCOLS")
+        wm_delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
+                                             data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.x.flush()
+
+    # -- input and pixels --------------------------------------------------------------------------
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True)
+
+    def click(self, x, y, window=None):
+        """Clicks at (x, y) inside the window."""
+        wx, wy, _, _ = self.geometry(window)
+        self.xdotool("mousemove", "--sync", wx + x, wy + y)
+        self.xdotool("click", "1")
+
+    def key(self, *names, window=None):
+        window = window or self.window
+        self.xdotool("windowfocus", "--sync", window.id)
+        for name in names:
+            self.xdotool("key", "--window", window.id, name)
+
+    def focus(self, window=None):
+        window = window or self.window
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.x.sync()
+
+    def pixels(self, x, y, w, h, window=None):
+        """Raw BGRX bytes of a region of the window."""
+        window = window or self.window
+        image = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        return bytes(image.data)
+
+    # -- the history file --------------------------------------------------------------------------
+    @property
+    def history_path(self):
+        return os.path.join(self.home, HISTORY_NAME)
+
+    def history_bytes(self):
+        try:
+            with open(self.history_path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        try:
+            self.x.close()
+        except Exception:
+            pass
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()

@@ -1,0 +1,8 @@
+#include "ui/main_window.h"
+
+#include <QKeyEvent>
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    QMainWindow::keyPressEvent(event);
+}
