@@ -1,6 +1,42 @@
 #include "ui/main_window.h"
 
-double MainWindow::get_level_threshold(int) const { return 60.0; }
-double MainWindow::get_speed_multiplier(int) const { return 1.0; }
-int MainWindow::get_tick_interval() const { return 1000; }
-void MainWindow::second_tick() { }
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+// Difficulty follows play time alone: each level is 2 s shorter than the one before, down to 30 s.
+double MainWindow::get_level_threshold(int lvl) const
+{
+    return std::max(30.0, 60.0 - (lvl - 1) * 2.0);
+}
+
+double MainWindow::get_speed_multiplier(int lvl) const
+{
+    const double raw = std::pow(double(lvl), 1.1) + 0.1 * std::floor(double(lvl) / 5.0);
+    return std::min(10.0, raw);
+}
+
+// Truncated, not rounded: 466.52 ms is 466 ms. The capped multiplier keeps it at 100 ms or more.
+int MainWindow::get_tick_interval() const
+{
+    return static_cast<int>(1000.0 / get_speed_multiplier(level));
+}
+
+void MainWindow::second_tick()
+{
+    if (!is_playing || is_paused)
+        return;
+
+    total_time_elapsed += 1.0;
+    level_time_elapsed += 1.0;
+
+    if (level_time_elapsed >= get_level_threshold(level)) {
+        ++level;
+        level_time_elapsed = 0.0;
+        // On the running timer this also restarts the countdown, even when the interval stays the same.
+        game_timer->setInterval(get_tick_interval());
+    }
+
+    update_stats_ui();
+}
