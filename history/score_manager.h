@@ -22,4 +22,9 @@ public:
 
     // Always an array; its records keep their keys in file order.
     nlohmann::ordered_json history = nlohmann::ordered_json::array();
+
+private:
+    // The file found at load could not be read as a history; the next save moves it aside before writing,
+    // so the player's old records are never overwritten.
+    bool set_aside_unreadable_file = false;
 };
