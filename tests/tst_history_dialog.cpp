@@ -59,6 +59,7 @@ struct ConfirmAnswer
     QMessageBox::StandardButton button;
     QString title, text;
     QMessageBox::StandardButtons buttons;
+    QWidget *parent = nullptr;
     bool asked = false;
 };
 
@@ -71,6 +72,7 @@ void answer_confirmation(QObject *context, ConfirmAnswer &answer)
         answer.title = box->windowTitle();
         answer.text = box->text();
         answer.buttons = box->standardButtons();
+        answer.parent = box->parentWidget();
         if (answer.button == QMessageBox::NoButton)
             QTest::keyClick(box, Qt::Key_Escape);
         else
@@ -338,6 +340,7 @@ private slots:
         QCOMPARE(confirm.title, QString("Confirm Clear"));
         QCOMPARE(confirm.text, QString("Are you sure you want to delete all score history?"));
         QCOMPARE(confirm.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(confirm.parent, &dialog);
         QCOMPARE(store.history, before);
         QCOMPARE(files.read(), file);
         QCOMPARE(dialog.table->rowCount(), 2);
