@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QTimer>
 #include <QtTest>
 
@@ -66,6 +67,9 @@ private slots:
         QCOMPARE(window->total_time_elapsed, 60.0);
         QVERIFY(window->game_timer->isActive());
         QCOMPARE(window->game_timer->interval(), 466);
+        // The refresh comes after the level-up.
+        QCOMPARE(window->lbl_level->text(), QString("Level: 2"));
+        QCOMPARE(window->lbl_next_lvl_time->text(), QString("Next Level In: 58s"));
     }
 
     void eachLevelLastsItsThresholdInTicks()
