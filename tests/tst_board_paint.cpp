@@ -10,6 +10,7 @@
 
 #include "rules/pieces.h"
 #include "support/fixture.h"
+#include "support/literal_paint.h"
 #include "ui/board.h"
 #include "ui/main_window.h"
 #include "ui/particles.h"
@@ -49,6 +50,24 @@ bool on_vertical_line(int x)
 bool on_horizontal_line(int y)
 {
     return y >= CELL - 1 && y <= 19 * CELL && (y % CELL == 0 || y % CELL == CELL - 1);
+}
+
+// The largest difference of any channel, alpha included, over two images of one size, and where it is.
+int largest_difference(const QImage &a, const QImage &b, QPoint *where)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (d > largest) {
+                largest = d;
+                *where = QPoint(x, y);
+            }
+        }
+    }
+    return largest;
 }
 
 int value(const QColor &c)
@@ -397,6 +416,66 @@ private slots:
         first.size = second.size = 5.0;
         board->particles = {first, second};
         COMPARE_COLOR(pixel(paint(), 100, 100), QColor(0, 255, 0), 0);
+    }
+    // The board's own paint caches what does not change; it must still look as the layers drawn literally.
+    void looksAsTheLiteralDrawing_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<int>("particles");
+        QTest::addColumn<QSize>("size");
+        const QSize normal(320, 640);
+        QTest::newRow("idle") << "idle" << false << 0 << normal;
+        QTest::newRow("playing") << "playing" << false << 0 << normal;
+        QTest::newRow("playing, full rows, particles") << "playing" << true << 120 << normal;
+        QTest::newRow("paused, full rows, particles") << "paused" << true << 120 << normal;
+        QTest::newRow("over") << "over" << true << 0 << normal;
+        QTest::newRow("over, particles") << "over" << false << 40 << normal;
+        QTest::newRow("resized to 30-pixel cells") << "playing" << true << 20 << QSize(300, 600);
+        QTest::newRow("cells off whole pixels") << "playing" << true << 20 << QSize(315, 610);
+    }
+    void looksAsTheLiteralDrawing()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, full);
+        QFETCH(int, particles);
+        QFETCH(QSize, size);
+
+        // Every row holds nine cells of mixed colours; the falling piece stands upright at the top of the gap.
+        if (full) {
+            const QString kinds = "IOTSZJL";
+            for (int r = 0; r < 20; ++r) {
+                QString row;
+                for (int c = 0; c < 10; ++c)
+                    row += c == 4 ? QChar('.') : kinds[(r + c) % 7];
+                set_rows(*board, {row}, r);
+            }
+        }
+        place_piece("I", 3, full ? 0 : 2);
+        if (full)
+            board->current_piece = Cells({{1, 0}, {1, 1}, {1, 2}, {1, 3}}); // its ghost at the bottom of the gap
+        set_state(state != "idle" && state != "over", state == "paused", state == "over");
+        QRandomGenerator random(7);
+        for (int i = 0; i < particles; ++i) {
+            Particle p(random.bounded(320.0), random.bounded(640.0), QColor(0, 229, 255));
+            p.size = 3.0 + random.bounded(4.0);
+            p.life = 0.05 + random.bounded(0.95);
+            board->particles.push_back(p);
+        }
+
+        board->grab(); // the first paint fills the caches; the second uses them
+        if (size != board->size())
+            board->setFixedSize(size);
+        LiteralBoard literal(*board);
+        literal.setFixedSize(size);
+        const QImage fast = board->grab().toImage();
+        const QImage reference = literal.grab().toImage();
+        QCOMPARE(fast.size(), size);
+        QCOMPARE(reference.size(), size);
+        QPoint where;
+        const int difference = largest_difference(fast, reference, &where);
+        QVERIFY2(difference <= 2,
+            qPrintable(QStringLiteral("%1 levels apart at (%2, %3)").arg(difference).arg(where.x()).arg(where.y())));
     }
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -32,7 +35,7 @@ public:
     void add_particles(int row, const QColor &color);
     void update_particles();
 
-    void draw_cell(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &color);
+    void draw_cell(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &color) const;
 
     MainWindow *main_window;
     // Row 0 is the top; an empty text is an empty cell, otherwise the colour name of the piece locked there.
@@ -45,4 +48,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // What never changes between frames is drawn once, exactly as it would be drawn live, and blitted: the grid
+    // lines, one block and one ghost cell per colour, and the veils' fills. Valid for one size and pixel ratio.
+    void refresh_caches(qreal pixel_ratio);
+
+    QSize cache_size;
+    qreal cache_pixel_ratio = 0.0;
+    QImage grid_lines;
+    QHash<QRgb, QImage> blocks;
+    QHash<QRgb, QImage> ghosts;
+    QHash<QRgb, QImage> veils;
 };

@@ -2,12 +2,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSizeF>
+
+#include <cmath>
 
 #include "ui/main_window.h"
 
@@ -46,6 +50,100 @@ constexpr int GAME_OVER_HINT_HEIGHT = 40;
 
 const char *const VEIL_FONT_FAMILY = "Segoe UI";
 
+// The inner lines only: the frame's border stands along the outer edges.
+void draw_grid_lines(QPainter &painter, int width, int height, qreal cell_w, qreal cell_h)
+{
+    const QPen grid_pen(GRID_LINE_COLOR, 1, Qt::SolidLine);
+    painter.setPen(grid_pen);
+    for (int c = 1; c < VorblokBoard::BOARD_WIDTH; ++c) {
+        const int x = int(c * cell_w);
+        painter.drawLine(x, 0, x, height);
+    }
+    for (int r = 1; r < VorblokBoard::BOARD_HEIGHT; ++r) {
+        const int y = int(r * cell_h);
+        painter.drawLine(0, y, width, y);
+    }
+}
+
+// A translucent fill and a dashed outline, without the block's gradient and highlights.
+void draw_ghost_cell(QPainter &painter, qreal bx, qreal by, qreal w, qreal h, const QColor &ghost_color)
+{
+    painter.setBrush(QColor(ghost_color.red(), ghost_color.green(), ghost_color.blue(), GHOST_FILL_ALPHA));
+    painter.setPen(QPen(ghost_color.lighter(GHOST_PEN_LIGHTER), GHOST_PEN_WIDTH, Qt::DashLine));
+    painter.drawRoundedRect(QRectF(bx + 1, by + 1, w - 2, h - 2), BLOCK_RADIUS, BLOCK_RADIUS);
+}
+
+// A transparent layer of `size` logical pixels at the board's pixel ratio, with the painter set up as on the board.
+QImage transparent_layer(const QSizeF &size, qreal pixel_ratio)
+{
+    QImage layer((size * pixel_ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(pixel_ratio);
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
+// When every cell corner falls on a whole device pixel, a cell drawn once at the origin and blitted lands pixel
+// for pixel where drawing it in place would; otherwise the antialiasing would differ, and cells are drawn live.
+bool cells_on_device_pixels(qreal cell_w, qreal cell_h, qreal pixel_ratio)
+{
+    const qreal w = cell_w * pixel_ratio;
+    const qreal h = cell_h * pixel_ratio;
+    return w == std::floor(w) && h == std::floor(h);
+}
+
+// Blits the cell's cached image for `color`, drawing it with `draw` the first time; `draw` paints one cell with
+// its top-left corner at the given point.
+template<typename Draw>
+void paint_cell(QPainter &painter, QHash<QRgb, QImage> &cache, bool cached, qreal pixel_ratio, const QRectF &cell,
+    const QColor &color, Draw draw)
+{
+    if (!cached) {
+        draw(painter, cell.topLeft());
+        return;
+    }
+    auto it = cache.find(color.rgba());
+    if (it == cache.end()) {
+        QImage layer = transparent_layer(cell.size(), pixel_ratio);
+        QPainter layer_painter(&layer);
+        layer_painter.setRenderHint(QPainter::Antialiasing);
+        draw(layer_painter, QPointF(0, 0));
+        layer_painter.end();
+        it = cache.insert(color.rgba(), layer);
+    }
+    painter.drawImage(cell.topLeft(), *it);
+}
+
+// A particle fades and shrinks together as its life runs down.
+void draw_particles(QPainter &painter, const std::vector<Particle> &particles)
+{
+    painter.setPen(Qt::NoPen);
+    for (const Particle &p : particles) {
+        painter.setBrush(QColor(p.color.red(), p.color.green(), p.color.blue(), int(255 * p.life)));
+        painter.drawEllipse(QPointF(p.x, p.y), p.size * p.life, p.size * p.life);
+    }
+}
+
+// At most one veil: the pause first, else the game over. `fill` covers the whole board with a translucent colour.
+template<typename Fill> void draw_veil(QPainter &painter, const MainWindow &window, const QRect &rect, Fill fill)
+{
+    if (window.is_paused) {
+        fill(PAUSE_VEIL_COLOR);
+        painter.setPen(PAUSE_TEXT_COLOR);
+        painter.setFont(QFont(VEIL_FONT_FAMILY, PAUSE_FONT_PT, QFont::Bold));
+        painter.drawText(rect, Qt::AlignCenter, PAUSE_TEXT);
+    } else if (!window.is_playing && window.game_over) {
+        fill(GAME_OVER_VEIL_COLOR);
+        painter.setPen(GAME_OVER_TITLE_COLOR);
+        painter.setFont(QFont(VEIL_FONT_FAMILY, GAME_OVER_TITLE_PT, QFont::Bold));
+        painter.drawText(
+            QRect(0, GAME_OVER_TITLE_TOP, rect.width(), GAME_OVER_TITLE_HEIGHT), Qt::AlignCenter, GAME_OVER_TITLE);
+        painter.setPen(GAME_OVER_HINT_COLOR);
+        painter.setFont(QFont(VEIL_FONT_FAMILY, GAME_OVER_HINT_PT, QFont::Normal));
+        painter.drawText(
+            QRect(0, GAME_OVER_HINT_TOP, rect.width(), GAME_OVER_HINT_HEIGHT), Qt::AlignCenter, GAME_OVER_HINT);
+    }
+}
+
 } // namespace
 
 VorblokBoard::VorblokBoard(MainWindow *main_window, QWidget *parent)
@@ -60,7 +158,8 @@ VorblokBoard::VorblokBoard(MainWindow *main_window, QWidget *parent)
     setStyleSheet(BOARD_STYLE);
 }
 
-// Every paint draws the whole well from the current state; it changes nothing.
+// Every paint draws the whole well from the current state, in layers from the bottom up; only the caches of
+// unchanging layers are written.
 void VorblokBoard::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
@@ -70,24 +169,31 @@ void VorblokBoard::paintEvent(QPaintEvent *event)
 
     const qreal cell_w = qreal(width()) / BOARD_WIDTH;
     const qreal cell_h = qreal(height()) / BOARD_HEIGHT;
+    refresh_caches(devicePixelRatioF());
+    const bool cached = cells_on_device_pixels(cell_w, cell_h, cache_pixel_ratio);
 
-    // Inner lines only: the frame's border stands along the outer edges.
-    const QPen grid_pen(GRID_LINE_COLOR, 1, Qt::SolidLine);
-    painter.setPen(grid_pen);
-    for (int c = 1; c < BOARD_WIDTH; ++c) {
-        const int x = int(c * cell_w);
-        painter.drawLine(x, 0, x, height());
+    if (grid_lines.isNull()) {
+        grid_lines = transparent_layer(size(), cache_pixel_ratio);
+        QPainter layer_painter(&grid_lines);
+        layer_painter.setRenderHint(QPainter::Antialiasing);
+        draw_grid_lines(layer_painter, width(), height(), cell_w, cell_h);
     }
-    for (int r = 1; r < BOARD_HEIGHT; ++r) {
-        const int y = int(r * cell_h);
-        painter.drawLine(0, y, width(), y);
-    }
+    painter.drawImage(QPointF(0, 0), grid_lines);
+
+    const auto block = [this, cell_w, cell_h](const QColor &color) {
+        return [this, cell_w, cell_h, color](
+                   QPainter &p, const QPointF &at) { draw_cell(p, at.x(), at.y(), cell_w, cell_h, color); };
+    };
+    const auto cell_rect
+        = [cell_w, cell_h](int column, int row) { return QRectF(column * cell_w, row * cell_h, cell_w, cell_h); };
 
     for (int r = 0; r < BOARD_HEIGHT; ++r) {
         for (int c = 0; c < BOARD_WIDTH; ++c) {
             const QString &color_name = grid[r][c];
-            if (!color_name.isEmpty())
-                draw_cell(painter, c * cell_w, r * cell_h, cell_w, cell_h, QColor(color_name));
+            if (!color_name.isEmpty()) {
+                const QColor color(color_name);
+                paint_cell(painter, blocks, cached, cache_pixel_ratio, cell_rect(c, r), color, block(color));
+            }
         }
     }
 
@@ -95,48 +201,50 @@ void VorblokBoard::paintEvent(QPaintEvent *event)
     if (has_piece && main_window->is_playing && !main_window->is_paused) {
         const int ghost_y = get_ghost_y();
         const QColor ghost_color = PIECES[current_type].color;
-        for (const QPoint &cell : current_piece) {
-            const qreal bx = (piece_x + cell.x()) * cell_w;
-            const qreal by = (ghost_y + cell.y()) * cell_h;
-            painter.setBrush(QColor(ghost_color.red(), ghost_color.green(), ghost_color.blue(), GHOST_FILL_ALPHA));
-            painter.setPen(QPen(ghost_color.lighter(GHOST_PEN_LIGHTER), GHOST_PEN_WIDTH, Qt::DashLine));
-            painter.drawRoundedRect(QRectF(bx + 1, by + 1, cell_w - 2, cell_h - 2), BLOCK_RADIUS, BLOCK_RADIUS);
-        }
+        const auto ghost = [cell_w, cell_h, ghost_color](QPainter &p, const QPointF &at) {
+            draw_ghost_cell(p, at.x(), at.y(), cell_w, cell_h, ghost_color);
+        };
+        for (const QPoint &cell : current_piece)
+            paint_cell(painter, ghosts, cached, cache_pixel_ratio, cell_rect(piece_x + cell.x(), ghost_y + cell.y()),
+                ghost_color, ghost);
     }
 
     // Still drawn under the pause veil, unlike its ghost.
     if (has_piece && main_window->is_playing) {
         const QColor color = PIECES[current_type].color;
         for (const QPoint &cell : current_piece)
-            draw_cell(painter, (piece_x + cell.x()) * cell_w, (piece_y + cell.y()) * cell_h, cell_w, cell_h, color);
+            paint_cell(painter, blocks, cached, cache_pixel_ratio, cell_rect(piece_x + cell.x(), piece_y + cell.y()),
+                color, block(color));
     }
 
-    // A particle fades and shrinks together as its life runs down.
-    for (const Particle &p : particles) {
-        painter.setBrush(QColor(p.color.red(), p.color.green(), p.color.blue(), int(255 * p.life)));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(p.x, p.y), p.size * p.life, p.size * p.life);
-    }
+    draw_particles(painter, particles);
+    // A translucent fill of the whole board costs several times the blit of a layer filled once with that colour.
+    const auto fill_veil = [this, &painter](const QColor &color) {
+        QImage &veil = veils[color.rgba()];
+        if (veil.isNull()) {
+            veil = transparent_layer(size(), cache_pixel_ratio);
+            veil.fill(color);
+        }
+        painter.drawImage(QPointF(0, 0), veil);
+    };
+    draw_veil(painter, *main_window, rect(), fill_veil);
+}
 
-    if (main_window->is_paused) {
-        painter.fillRect(rect(), PAUSE_VEIL_COLOR);
-        painter.setPen(PAUSE_TEXT_COLOR);
-        painter.setFont(QFont(VEIL_FONT_FAMILY, PAUSE_FONT_PT, QFont::Bold));
-        painter.drawText(rect(), Qt::AlignCenter, PAUSE_TEXT);
-    } else if (!main_window->is_playing && main_window->game_over) {
-        painter.fillRect(rect(), GAME_OVER_VEIL_COLOR);
-        painter.setPen(GAME_OVER_TITLE_COLOR);
-        painter.setFont(QFont(VEIL_FONT_FAMILY, GAME_OVER_TITLE_PT, QFont::Bold));
-        painter.drawText(
-            QRect(0, GAME_OVER_TITLE_TOP, width(), GAME_OVER_TITLE_HEIGHT), Qt::AlignCenter, GAME_OVER_TITLE);
-        painter.setPen(GAME_OVER_HINT_COLOR);
-        painter.setFont(QFont(VEIL_FONT_FAMILY, GAME_OVER_HINT_PT, QFont::Normal));
-        painter.drawText(QRect(0, GAME_OVER_HINT_TOP, width(), GAME_OVER_HINT_HEIGHT), Qt::AlignCenter, GAME_OVER_HINT);
-    }
+// The caches hold pixels for one size and pixel ratio; either changing empties them.
+void VorblokBoard::refresh_caches(qreal pixel_ratio)
+{
+    if (cache_size == size() && cache_pixel_ratio == pixel_ratio)
+        return;
+    cache_size = size();
+    cache_pixel_ratio = pixel_ratio;
+    grid_lines = QImage();
+    blocks.clear();
+    ghosts.clear();
+    veils.clear();
 }
 
 // A bevelled block one pixel inside its cell: diagonal light-to-dark fill, darker outline, two highlights.
-void VorblokBoard::draw_cell(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &color)
+void VorblokBoard::draw_cell(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &color) const
 {
     const QRectF rect(x + 1, y + 1, w - 2, h - 2);
     QLinearGradient grad(rect.topLeft(), rect.bottomRight());
