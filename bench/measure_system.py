@@ -9,8 +9,11 @@ and whether it is met; the last line sums up. Exits 1 when a goal is not met.
   bare window, alternated, median of many runs.
 - memory: peak resident memory (VmHWM) of the real vorblok and of vorblok_bare under Xvfb, read once the
   window is mapped and its first frame is on the screen.
-- idle: CPU time (utime + stime, in nanoseconds from schedstat) of the real vorblok under Xvfb, 10 s before the
-  first game and 10 s paused with no particles, against vorblok_bare left as long, both at the same time.
+- idle: CPU time of the real vorblok under Xvfb, 10 s before the first game and 10 s paused with no particles,
+  against vorblok_bare left as long at the same time; beside them vorblok_bare with an empty 16 ms timer, which
+  shows what the game's always-running effects timer costs. CPU time is every thread's run time from
+  /proc/<pid>/task/*/schedstat in nanoseconds: the utime + stime of /proc/<pid>/stat count 10 ms clock ticks,
+  too coarse for an idle program.
 - history: save_history of 100 records and load_history of 150 (bench_history, Google Benchmark), against 1 ms.
 """
 
@@ -31,6 +34,7 @@ STARTUP_WARMUP = 3
 MEMORY_RUNS = 3
 IDLE_SECONDS = 10.0
 SETTLE_SECONDS = 1.0
+EFFECTS_TICK_MS = 16
 
 WINDOW_BACKGROUND = (8, 9, 13)      # the dark palette's window colour, shared by the game and the bare window
 NEW_GAME_BLUE = (33, 100, 243)      # the "NEW GAME" button's background
@@ -47,7 +51,8 @@ def find_program(build_dir, name):
 
 
 def report(name, game, bare, unit, goal, ratio=None, what=("game", "bare window")):
-    ratio = game / bare if ratio is None else ratio
+    if ratio is None:
+        ratio = game / bare if bare > 0 else float("inf")
     met = ratio <= goal
     results.append((name, ratio, goal, met))
     print(f"{name}: {what[0]} {game:.3f} {unit}, {what[1]} {bare:.3f} {unit}, ratio {ratio:.2f} "
@@ -93,9 +98,9 @@ def close_to(colour, wanted, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
 
 
-def start_painted(session, timeout=15):
+def start_painted(session, args=(), timeout=15):
     """Starts the session's program and returns once its window is mapped and its first frame is on screen."""
-    session.process = subprocess.Popen([session.program], env=session.env,
+    session.process = subprocess.Popen([session.program, *args], env=session.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     session.window = session.wait_for_window("Vorblok", timeout=timeout)
     deadline = time.time() + timeout
@@ -126,12 +131,6 @@ def cpu_ns(pid):
         except (FileNotFoundError, ProcessLookupError):
             pass  # a thread that ended meanwhile
     return total
-
-
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
 
 
 def measure_memory(build_dir):
@@ -184,18 +183,20 @@ def wait_until(condition, timeout=5.0):
 def measure_idle(build_dir):
     game = Session(find_program(build_dir, "vorblok"))
     bare = Session(find_program(build_dir, "vorblok_bare"))
-    spans = []  # (game ns, bare ns, game ticks, bare ticks) of each idle span, both programs over the same time
+    ticking = Session(find_program(build_dir, "vorblok_bare"))
+    programs = (game, bare, ticking)
+    spans = []  # CPU ns of each program over each idle span, all three over the same time
 
     def idle_span():
-        gpid, bpid = game.process.pid, bare.process.pid
-        before = cpu_ns(gpid), cpu_ns(bpid), cpu_ticks(gpid), cpu_ticks(bpid)
+        before = [cpu_ns(p.process.pid) for p in programs]
         time.sleep(IDLE_SECONDS)
-        after = cpu_ns(gpid), cpu_ns(bpid), cpu_ticks(gpid), cpu_ticks(bpid)
-        spans.append([b - a for a, b in zip(before, after)])
+        spans.append([cpu_ns(p.process.pid) - b for p, b in zip(programs, before)])
 
     try:
         start_painted(game)
         start_painted(bare)
+        # The bare window with an empty timer as often as the game's effects timer: the cost of those wake-ups.
+        start_painted(ticking, ("--tick", str(EFFECTS_TICK_MS)))
         time.sleep(SETTLE_SECONDS)
         idle_span()
         game.click(*find_new_game_button(game))
@@ -208,15 +209,17 @@ def measure_idle(build_dir):
         time.sleep(SETTLE_SECONDS)
         idle_span()
     finally:
-        game.stop()
-        bare.stop()
-    (g_idle, b_idle, gt_idle, bt_idle), (g_paused, b_paused, gt_paused, bt_paused) = spans
+        for p in programs:
+            p.stop()
+    (g_idle, b_idle, t_idle), (g_paused, b_paused, t_paused) = spans
     game_ms = (g_idle + g_paused) / 1e6
     bare_ms = (b_idle + b_paused) / 1e6
-    print(f"  idle CPU detail: game {g_idle / 1e6:.1f} ms before the first game + {g_paused / 1e6:.1f} ms "
-          f"paused ({gt_idle + gt_paused} clock ticks); bare window {b_idle / 1e6:.1f} + {b_paused / 1e6:.1f} ms "
-          f"({bt_idle + bt_paused} clock ticks)", flush=True)
-    report(f"idle CPU over {2 * IDLE_SECONDS:g} s (Xvfb)", game_ms, max(bare_ms, 1e-6), "ms", 1.5)
+    ticking_ms = (t_idle + t_paused) / 1e6
+    print(f"  idle CPU detail: game {g_idle / 1e6:.1f} ms before the first game + {g_paused / 1e6:.1f} ms paused; "
+          f"bare window {b_idle / 1e6:.1f} + {b_paused / 1e6:.1f} ms; bare window with an empty "
+          f"{EFFECTS_TICK_MS} ms timer (the game's effects timer runs in every state) {ticking_ms:.1f} ms, "
+          f"so the game costs {game_ms / ticking_ms:.2f}x that" if ticking_ms > 0 else "", flush=True)
+    report(f"idle CPU over {2 * IDLE_SECONDS:g} s (Xvfb)", game_ms, bare_ms, "ms", 1.5)
 
 
 # -- the history store ---------------------------------------------------------------------------------------

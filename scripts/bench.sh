@@ -3,6 +3,7 @@
 # particles, and either the ghost or the pause veil) painted by the board and by the literal drawing, side by side
 # in one run of a Release build. Prints each time, the board's share of the literal's and of a 60 Hz frame, and
 # whether the goals hold (at most 0.3 of the literal, at most a quarter of the frame); exits non-zero when not.
+# Then scripts/bench_system.sh on the same build: start-up, peak memory, idle CPU and the history file's timings.
 # Usage: scripts/bench.sh [build-dir]   (build-bench by default)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -55,3 +56,9 @@ print(f"worst frame: {worst:.3f} ms, {100 * share:.1f}% of the {FRAME_MS:.2f} ms
       f"(goal <= {100 * SHARE_GOAL:.0f}%, {SHARE_GOAL * FRAME_MS:.1f} ms) {'ok' if meets else 'MISSED'}")
 sys.exit(0 if ok else 1)
 PY
+frame_status=$?
+
+# The whole program against a bare window: start-up, peak memory, idle CPU and the history file's timings.
+scripts/bench_system.sh "$dir"
+system_status=$?
+[ "$frame_status" -eq 0 ] && [ "$system_status" -eq 0 ]

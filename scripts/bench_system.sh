@@ -3,12 +3,15 @@
 # (offscreen), peak resident memory after the first frame and idle CPU (both under Xvfb), and the history
 # store's save of 100 records and load of 150. Prints every ratio and whether it meets its goal; exits non-zero
 # when one does not. Takes about a minute.
-# Usage: scripts/bench_system.sh [build-dir]   (build-bench by default; configured with the benchmarks on)
+# Usage: scripts/bench_system.sh [build-dir]   (build-bench by default, a Release build with the benchmarks on)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 dir=${1:-build-bench}
-scripts/setup.sh "$dir" -DVORBLOK_BENCH=ON >/dev/null || exit 1
+scripts/setup.sh || exit 1
+cmake -S . -B "$dir" -DVORBLOK_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+cmake --build "$dir" --target vorblok vorblok_bare vorblok_startup_probe bench_history --parallel "$(nproc)" \
+    >/dev/null || exit 1
 
 # Debian's own interpreter, which has python3-xlib; a python3 earlier on PATH may not.
 python=/usr/bin/python3
