@@ -132,6 +132,17 @@ const std::array<Qt::Key, 16> KEYS
     = {Qt::Key_Left, Qt::Key_A, Qt::Key_Right, Qt::Key_D, Qt::Key_Down, Qt::Key_S, Qt::Key_Up, Qt::Key_W, Qt::Key_X,
         Qt::Key_Space, Qt::Key_C, Qt::Key_Shift, Qt::Key_P, Qt::Key_Escape, Qt::Key_Return, Qt::Key_Q};
 
+QtMessageHandler default_handler = nullptr;
+
+// The offscreen platform warns at every dialog it shows that it cannot pass size hints on; a long soak opens
+// thousands of dialogs.
+void drop_size_hint_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    default_handler(type, context, message);
+}
+
 } // namespace
 
 class Soak : public QObject
@@ -199,6 +210,7 @@ private:
 
 void Soak::initTestCase()
 {
+    default_handler = qInstallMessageHandler(drop_size_hint_warnings);
     temp_history = std::make_unique<TempHistory>();
     window = std::make_unique<MainWindow>();
     window->show();
@@ -209,6 +221,7 @@ void Soak::cleanupTestCase()
 {
     window.reset();
     temp_history.reset();
+    qInstallMessageHandler(default_handler);
 }
 
 Action Soak::choose_action()
