@@ -10,8 +10,11 @@
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/main_window.h"
 
@@ -50,19 +53,57 @@ constexpr int GAME_OVER_HINT_HEIGHT = 40;
 
 const char *const VEIL_FONT_FAMILY = "Segoe UI";
 
-// The inner lines only: the frame's border stands along the outer edges.
-void draw_grid_lines(QPainter &painter, int width, int height, qreal cell_w, qreal cell_h)
+// Copies `count` device rows of `layer` from row `from` on to row `to` on.
+void copy_rows(QImage &layer, int from, int to, int count)
 {
-    const QPen grid_pen(GRID_LINE_COLOR, 1, Qt::SolidLine);
-    painter.setPen(grid_pen);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(layer.scanLine(to + i), layer.constScanLine(from + i), size_t(layer.bytesPerLine()));
+}
+
+// The inner lines only: the frame's border stands along the outer edges. The pixels are those of one antialiased
+// stroke per line, but Qt hands a stroke of more than a few dozen rows to its painting threads, at many times the
+// cost of its pixels. So what is alike is drawn once and copied: every device row of the vertical lines (drawn over
+// the top row alone, whose flat ends cover it as the whole stroke does), and every horizontal line that lies a
+// whole number of device rows below the first (its rows, the vertical lines under them included). At pixel ratios
+// that put the lines between device pixels a copy may differ from the stroke by one level.
+void draw_grid_lines(QImage &layer, int width, qreal cell_w, qreal cell_h)
+{
+    const qreal ratio = layer.devicePixelRatio();
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen vertical_pen(GRID_LINE_COLOR, 1, Qt::SolidLine);
+    vertical_pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(vertical_pen);
     for (int c = 1; c < VorblokBoard::BOARD_WIDTH; ++c) {
         const int x = int(c * cell_w);
-        painter.drawLine(x, 0, x, height);
+        painter.drawLine(QPointF(x, 0), QPointF(x, 1 / ratio));
     }
+    painter.end();
+    for (int row = 1; row < layer.height(); ++row)
+        copy_rows(layer, 0, row, 1);
+
+    // A line on whole device rows is copied from the first, if that one lies on whole rows too; a copy must not
+    // reach into the rows of a neighbouring line.
+    const auto on_device_rows = [ratio](int y) { return y * ratio == std::floor(y * ratio); };
+    const int first_y = int(cell_h);
+    const int band_top = std::max(0, int(std::floor((first_y - 0.5) * ratio)));
+    const int band_rows = std::min(layer.height(), int(std::ceil((first_y + 0.5) * ratio))) - band_top;
+    const bool copies_fit = on_device_rows(first_y) && std::floor(cell_h) * ratio >= band_rows;
+    QVector<int> shifts;
+    painter.begin(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(GRID_LINE_COLOR, 1, Qt::SolidLine));
     for (int r = 1; r < VorblokBoard::BOARD_HEIGHT; ++r) {
         const int y = int(r * cell_h);
-        painter.drawLine(0, y, width, y);
+        const int shift = int((y - first_y) * ratio);
+        if (r > 1 && copies_fit && on_device_rows(y) && band_top + band_rows + shift <= layer.height())
+            shifts.append(shift);
+        else
+            painter.drawLine(0, y, width, y);
     }
+    painter.end();
+    for (const int shift : shifts)
+        copy_rows(layer, band_top, band_top + shift, band_rows);
 }
 
 // A translucent fill and a dashed outline, without the block's gradient and highlights.
@@ -174,9 +215,7 @@ void VorblokBoard::paintEvent(QPaintEvent *event)
 
     if (grid_lines.isNull()) {
         grid_lines = transparent_layer(size(), cache_pixel_ratio);
-        QPainter layer_painter(&grid_lines);
-        layer_painter.setRenderHint(QPainter::Antialiasing);
-        draw_grid_lines(layer_painter, width(), height(), cell_w, cell_h);
+        draw_grid_lines(grid_lines, width(), cell_w, cell_h);
     }
     painter.drawImage(QPointF(0, 0), grid_lines);
 
