@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
+#include <QBoxLayout>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QList>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -85,38 +85,41 @@ QFont title_font(int point_size)
     return QFont(TITLE_FONT_FAMILY, point_size, QFont::Bold);
 }
 
-QLabel *styled_label(const QString &text, const char *style_sheet)
+// A widget gets its own sheet once it stands in its place: a widget that brings a sheet of its own into a styled
+// parent is repolished there, and again each time one of its parents moves in turn.
+void add_styled(QBoxLayout *layout, QWidget *widget, const char *style_sheet)
+{
+    layout->addWidget(widget);
+    widget->setStyleSheet(style_sheet);
+}
+
+void add_title(QBoxLayout *layout, const char *text, const char *style_sheet)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(style_sheet);
-    return label;
-}
-
-QLabel *panel_title(const char *text, const char *style_sheet)
-{
-    QLabel *label = styled_label(text, style_sheet);
     label->setFont(title_font(PANEL_TITLE_PT));
-    return label;
+    add_styled(layout, label, style_sheet);
 }
 
-// A panel frame with its widgets from top to bottom; its sheet reaches every label inside through the cascade.
-QFrame *make_panel(const char *style_sheet, int spacing, const QList<QWidget *> &items)
+// A panel frame at the end of `column`; its sheet reaches every label inside through the cascade.
+QFrame *add_panel(QBoxLayout *column, const char *style_sheet)
 {
     auto *panel = new QFrame;
-    panel->setStyleSheet(style_sheet);
-    auto *panel_layout = new QVBoxLayout(panel);
-    panel_layout->setSpacing(spacing);
-    for (QWidget *item : items)
-        panel_layout->addWidget(item);
+    add_styled(column, panel, style_sheet);
     return panel;
 }
 
-QPushButton *make_button(const char *text, const char *style_sheet)
+// The panel's layout, for its widgets from top to bottom.
+QVBoxLayout *panel_layout(QFrame *panel, int spacing)
 {
-    auto *button = new QPushButton(text);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+void add_button(QBoxLayout *column, QPushButton *button, const char *style_sheet)
+{
     button->setFixedHeight(BUTTON_HEIGHT);
-    button->setStyleSheet(style_sheet);
-    return button;
+    add_styled(column, button, style_sheet);
 }
 
 } // namespace
@@ -130,63 +133,72 @@ void MainWindow::init_ui()
     main_layout->setContentsMargins(WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN);
     main_layout->setSpacing(COLUMN_GAP);
 
-    // Left: hold preview, difficulty panel, controls help.
+    // The columns stand in the window before anything is put in them, so every widget moves to a parent once.
     auto *left_col = new QVBoxLayout;
     left_col->setSpacing(SIDE_COLUMN_SPACING);
-    hold_preview = new PiecePreview(HOLD_CAPTION);
-    left_col->addWidget(hold_preview);
-
-    lbl_level = styled_label(LEVEL_TEXT, LEVEL_STYLE);
-    lbl_level->setFont(title_font(LEVEL_PT));
-    lbl_speed_mult = new QLabel;
-    lbl_next_lvl_time = new QLabel(NEXT_LEVEL_TEXT);
-    level_prog_bar = new QProgressBar;
-    level_prog_bar->setFixedHeight(PROGRESS_HEIGHT);
-    level_prog_bar->setTextVisible(false);
-    level_prog_bar->setStyleSheet(PROGRESS_STYLE);
-    auto *diff_title = panel_title(DIFF_TITLE, DIFF_TITLE_STYLE);
-    auto *diff_box = make_panel(
-        PANEL_STYLE, DIFF_SPACING, {diff_title, lbl_level, lbl_speed_mult, lbl_next_lvl_time, level_prog_bar});
-    left_col->addWidget(diff_box);
-
-    QList<QWidget *> controls {panel_title(CONTROLS_TITLE, CONTROLS_TITLE_STYLE)};
-    for (const char *help : CONTROLS_HELP)
-        controls.append(new QLabel(help));
-    auto *ctrl_box = make_panel(CONTROLS_STYLE, CONTROLS_SPACING, controls);
-    left_col->addWidget(ctrl_box);
-    left_col->addStretch();
-
-    // Centre: the board alone, at its own fixed size.
     auto *center_col = new QVBoxLayout;
-    board = new VorblokBoard(this);
-    center_col->addWidget(board);
-
-    // Right: next preview, score panel, the two buttons.
     auto *right_col = new QVBoxLayout;
     right_col->setSpacing(SIDE_COLUMN_SPACING);
-    next_preview = new PiecePreview(NEXT_CAPTION);
-    right_col->addWidget(next_preview);
-
-    lbl_score = styled_label(SCORE_TEXT, SCORE_STYLE);
-    lbl_score->setFont(title_font(SCORE_PT));
-    lbl_high_score = styled_label(HIGH_SCORE_PREFIX + group_thousands(high_score), HIGH_SCORE_STYLE);
-    lbl_lines = new QLabel(LINES_TEXT);
-    lbl_timer = new QLabel(TIMER_TEXT);
-    auto *s_title = panel_title(SCORE_TITLE, SCORE_STYLE);
-    auto *score_box
-        = make_panel(PANEL_STYLE, SCORE_SPACING, {s_title, lbl_score, lbl_high_score, lbl_lines, lbl_timer});
-    right_col->addWidget(score_box);
-
-    btn_new_game = make_button(NEW_GAME_TEXT, NEW_GAME_STYLE);
-    btn_history = make_button(HISTORY_TEXT, HISTORY_STYLE);
-    right_col->addWidget(btn_new_game);
-    right_col->addWidget(btn_history);
-    right_col->addStretch();
-
     main_layout->addLayout(left_col, SIDE_COLUMN_STRETCH);
     main_layout->addLayout(center_col, CENTER_COLUMN_STRETCH);
     main_layout->addLayout(right_col, SIDE_COLUMN_STRETCH);
 
+    // Left: hold preview, difficulty panel, controls help.
+    hold_preview = new PiecePreview(HOLD_CAPTION);
+    left_col->addWidget(hold_preview);
+
+    QFrame *diff_box = add_panel(left_col, PANEL_STYLE);
+    QVBoxLayout *diff_layout = panel_layout(diff_box, DIFF_SPACING);
+    add_title(diff_layout, DIFF_TITLE, DIFF_TITLE_STYLE);
+    lbl_level = new QLabel(LEVEL_TEXT);
+    lbl_level->setFont(title_font(LEVEL_PT));
+    add_styled(diff_layout, lbl_level, LEVEL_STYLE);
+    lbl_speed_mult = new QLabel;
+    diff_layout->addWidget(lbl_speed_mult);
+    lbl_next_lvl_time = new QLabel(NEXT_LEVEL_TEXT);
+    diff_layout->addWidget(lbl_next_lvl_time);
+    level_prog_bar = new QProgressBar;
+    level_prog_bar->setFixedHeight(PROGRESS_HEIGHT);
+    level_prog_bar->setTextVisible(false);
+    add_styled(diff_layout, level_prog_bar, PROGRESS_STYLE);
+
+    QFrame *ctrl_box = add_panel(left_col, CONTROLS_STYLE);
+    QVBoxLayout *ctrl_layout = panel_layout(ctrl_box, CONTROLS_SPACING);
+    add_title(ctrl_layout, CONTROLS_TITLE, CONTROLS_TITLE_STYLE);
+    for (const char *help : CONTROLS_HELP)
+        ctrl_layout->addWidget(new QLabel(help));
+    left_col->addStretch();
+
+    // Centre: the board alone, at its own fixed size.
+    board = new VorblokBoard(this);
+    center_col->addWidget(board);
+
+    // Right: next preview, score panel, the two buttons.
+    next_preview = new PiecePreview(NEXT_CAPTION);
+    right_col->addWidget(next_preview);
+
+    QFrame *score_box = add_panel(right_col, PANEL_STYLE);
+    QVBoxLayout *score_layout = panel_layout(score_box, SCORE_SPACING);
+    add_title(score_layout, SCORE_TITLE, SCORE_STYLE);
+    lbl_score = new QLabel(SCORE_TEXT);
+    lbl_score->setFont(title_font(SCORE_PT));
+    add_styled(score_layout, lbl_score, SCORE_STYLE);
+    lbl_high_score = new QLabel(HIGH_SCORE_PREFIX + group_thousands(high_score));
+    add_styled(score_layout, lbl_high_score, HIGH_SCORE_STYLE);
+    lbl_lines = new QLabel(LINES_TEXT);
+    score_layout->addWidget(lbl_lines);
+    lbl_timer = new QLabel(TIMER_TEXT);
+    score_layout->addWidget(lbl_timer);
+
+    btn_new_game = new QPushButton(NEW_GAME_TEXT);
+    add_button(right_col, btn_new_game, NEW_GAME_STYLE);
+    btn_history = new QPushButton(HISTORY_TEXT);
+    add_button(right_col, btn_history, HISTORY_STYLE);
+    right_col->addStretch();
+
     connect(btn_new_game, &QPushButton::clicked, this, &MainWindow::start_game);
     connect(btn_history, &QPushButton::clicked, this, &MainWindow::show_history);
+
+    // Every sheet's font and colours are in place from here on, shown or not; showing then polishes nothing again.
+    ensurePolished();
 }
