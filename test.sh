@@ -5,7 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
-scripts/setup.sh || exit 1
+scripts/setup.sh --with-tests || exit 1
 scripts/setup.sh build || exit 1
 scripts/setup.sh build-asan -DVORBLOK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug || exit 1
 

@@ -20,9 +20,7 @@ int main(int argc, char *argv[])
         init_score_file();
 
         app = std::make_unique<QApplication>(argc, argv);
-        // Set after the application object exists, so a style named on the command line does not win.
-        QApplication::setStyle("Fusion");
-        QApplication::setPalette(make_dark_palette());
+        apply_look();
 
         window = std::make_unique<MainWindow>();
         window->show();

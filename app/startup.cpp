@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <QApplication>
+
 QPalette make_dark_palette()
 {
     QPalette dark_palette;
@@ -17,4 +19,10 @@ QPalette make_dark_palette()
     dark_palette.setColor(QPalette::Highlight, QColor(33, 100, 243));
     dark_palette.setColor(QPalette::HighlightedText, Qt::white);
     return dark_palette;
+}
+
+void apply_look()
+{
+    QApplication::setStyle("Fusion");
+    QApplication::setPalette(make_dark_palette());
 }

@@ -11,8 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    QApplication::setPalette(make_dark_palette());
+    apply_look();
     const auto window = make_bare_window();
     QTimer tick;
     const QStringList args = QApplication::arguments();

@@ -62,8 +62,7 @@ int main(int argc, char *argv[])
     if (game)
         init_score_file();
     QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    QApplication::setPalette(make_dark_palette());
+    apply_look();
     std::unique_ptr<QMainWindow> window;
     if (game)
         window = std::make_unique<MainWindow>();

@@ -96,12 +96,8 @@ void MainWindow::hold_action()
         const PieceType prev_hold = hold_piece;
         hold_piece = current;
         hold_preview->set_piece(hold_piece);
-        // Back at the spawn place in spawn orientation; unlike a spawn, the place is not tested.
-        const PieceEntry &entry = PIECES[prev_hold];
-        board->current_type = prev_hold;
-        board->current_piece = entry.coords;
-        board->piece_x = (VorblokBoard::BOARD_WIDTH - entry.dim) / 2;
-        board->piece_y = 0;
+        // Unlike a spawn, the place is not tested.
+        board->place_at_spawn(prev_hold);
     }
 
     can_hold = false;

@@ -44,3 +44,12 @@ int VorblokBoard::get_ghost_y() const
         ++ghost_y;
     return ghost_y;
 }
+
+void VorblokBoard::place_at_spawn(const PieceType &type)
+{
+    const PieceEntry &entry = PIECES[type];
+    current_type = type;
+    current_piece = entry.coords; // a copy of its own: the table never changes through the board
+    piece_x = (BOARD_WIDTH - entry.dim) / 2;
+    piece_y = 0;
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "history/score_manager.h"
 #include "ui/board.h"
 #include "ui/piece_preview.h"
 
@@ -14,7 +15,8 @@ constexpr int CLOCK_INTERVAL_MS = 1000;
 
 } // namespace
 
-void MainWindow::reset_game_state()
+// The starting values of one game; the flags and the high score are not a game's own.
+void MainWindow::reset_game_fields()
 {
     score = 0;
     lines_cleared = 0;
@@ -23,9 +25,13 @@ void MainWindow::reset_game_state()
     total_time_elapsed = 0.0;
     can_hold = true;
     hold_piece.clear();
-
     bag.clear();
     next_queue.clear();
+}
+
+void MainWindow::reset_game_state()
+{
+    reset_game_fields();
 
     hold_preview->set_piece(PieceType());
     next_preview->set_piece(PieceType());
@@ -58,11 +64,7 @@ void MainWindow::spawn_piece()
     next_queue.append(get_next_piece_type());
     next_preview->set_piece(next_queue.first());
 
-    const PieceEntry &entry = PIECES[current_type];
-    board->current_type = current_type;
-    board->current_piece = entry.coords; // a copy of its own: the table never changes through the board
-    board->piece_x = (VorblokBoard::BOARD_WIDTH - entry.dim) / 2;
-    board->piece_y = 0;
+    board->place_at_spawn(current_type);
 
     can_hold = true;
 

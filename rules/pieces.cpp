@@ -17,9 +17,10 @@ PieceTable::PieceTable()
 
 const PieceEntry &PieceTable::operator[](const PieceType &type) const
 {
+    // No cells and no box: whatever asks for an unknown type gets nothing to place or draw.
+    static const PieceEntry NO_PIECE;
     const auto it = entries.constFind(type);
-    Q_ASSERT(it != entries.constEnd());
-    return *it;
+    return it != entries.constEnd() ? *it : NO_PIECE;
 }
 
 const PieceTable PIECES;

@@ -29,7 +29,7 @@ public:
 
     const QStringList &keys() const { return order; }
     bool contains(const PieceType &type) const { return entries.contains(type); }
-    // Only for keys of the table.
+    // An unknown type, "no piece" among them, gives an entry with no cells, an invalid colour and no box.
     const PieceEntry &operator[](const PieceType &type) const;
 
 private:

@@ -9,7 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 dir=${1:-build-bench}
-scripts/setup.sh || exit 1
+scripts/setup.sh --with-tests || exit 1
 cmake -S . -B "$dir" -DVORBLOK_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
 cmake --build "$dir" --target bench_frame --parallel "$(nproc)" >/dev/null || exit 1
 

@@ -8,7 +8,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 dir=${1:-build-bench}
-scripts/setup.sh || exit 1
+scripts/setup.sh --with-tests || exit 1
 cmake -S . -B "$dir" -DVORBLOK_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
 cmake --build "$dir" --target vorblok vorblok_bare vorblok_startup_probe bench_history --parallel "$(nproc)" \
     >/dev/null || exit 1

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: install what is missing from Debian, then configure and build.
-# Usage: scripts/setup.sh [build-dir [extra cmake arguments...]]
+# Usage: scripts/setup.sh [--with-tests] [build-dir [extra cmake arguments...]]
+# Without --with-tests it installs only what building and playing need; the test tools come with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Building and playing: the compiler, Qt, the JSON library, and fonts for the texts and the symbols (the
+# trophy on the history buttons is an emoji that no text font has).
 PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev nlohmann-json3-dev
-    libbenchmark-dev clang libclang-rt-dev
-    xvfb xauth xdotool x11-utils python3 python3-xlib
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-noto-color-emoji
 )
+# Testing: clang for the fuzzer, Google Benchmark, and the X server and tools of the end-to-end tests.
+TEST_PACKAGES=(
+    clang libclang-rt-dev libbenchmark-dev
+    xvfb xauth xdotool x11-utils python3 python3-xlib
+)
+
+if [ "${1:-}" = "--with-tests" ]; then
+    PACKAGES+=("${TEST_PACKAGES[@]}")
+    shift
+fi
 
 install_missing_packages() {
     local missing=()

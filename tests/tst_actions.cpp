@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "history/score_manager.h"
 #include "rules/pieces.h"
 #include "support/fixture.h"
 #include "support/paint_counter.h"

@@ -32,6 +32,24 @@ private slots:
         QCOMPARE(PIECES["I"].coords, Cells({{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
     }
 
+    void unknownPieceTypeHasNothingToPlace_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("no piece") << QString();
+        QTest::newRow("lower-case letter") << QStringLiteral("t");
+        QTest::newRow("not a letter of the table") << QStringLiteral("Q");
+    }
+
+    void unknownPieceTypeHasNothingToPlace()
+    {
+        QFETCH(QString, type);
+        const PieceEntry &entry = PIECES[type];
+        QVERIFY(entry.coords.isEmpty());
+        QVERIFY(!entry.color.isValid());
+        QCOMPARE(entry.dim, 0);
+        QVERIFY(!PIECES.contains(type));
+    }
+
     void lockedCellColourNames_data()
     {
         QTest::addColumn<QString>("type");

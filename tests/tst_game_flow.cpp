@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "history/score_manager.h"
 #include "rules/pieces.h"
 #include "support/fixture.h"
 #include "support/paint_counter.h"

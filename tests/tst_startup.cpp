@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/startup.h"
+#include "history/score_manager.h"
 #include "support/fixture.h"
 #include "ui/main_window.h"
 

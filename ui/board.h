@@ -31,6 +31,8 @@ public:
     void clear_board();
     bool check_collision(const Cells &piece, int offset_x, int offset_y) const;
     int get_ghost_y() const;
+    // The piece of that type at the top, centred, in spawn orientation; whether it fits is the caller's question.
+    void place_at_spawn(const PieceType &type);
 
     void add_particles(int row, const QColor &color);
     void update_particles();

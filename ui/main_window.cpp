@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "history/score_manager.h"
+
 namespace {
 
 const char *const WINDOW_TITLE = "Vorblok";
@@ -30,19 +32,8 @@ MainWindow::MainWindow()
 
     score_manager = std::make_unique<ScoreManager>();
 
-    is_playing = false;
-    is_paused = false;
-    game_over = false;
-    score = 0;
     high_score = score_manager->get_high_score();
-    lines_cleared = 0;
-    level = 1;
-    level_time_elapsed = 0.0;
-    total_time_elapsed = 0.0;
-    can_hold = true;
-    hold_piece.clear();
-    bag.clear();
-    next_queue.clear();
+    reset_game_fields();
 
     game_timer = new QTimer(this);
     connect(game_timer, &QTimer::timeout, this, &MainWindow::game_tick);

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "history/score_manager.h"
 #include "rules/pieces.h"
 
 class PiecePreview;
@@ -14,6 +13,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class ScoreManager;
 class VorblokBoard;
 
 // The one window of the game. The game state lives in its plain fields; the rules are its methods,
@@ -64,19 +64,23 @@ public:
     QTimer *sec_timer = nullptr;
     QTimer *fx_timer = nullptr;
 
+    // Idle until the first game; the constructor takes the high score from the history.
     bool is_playing = false;
     bool is_paused = false;
     bool game_over = false;
-    qint64 score = 0;
     qint64 high_score = 0;
-    int lines_cleared = 0;
-    int level = 1;
-    double level_time_elapsed = 0.0;
-    double total_time_elapsed = 0.0;
-    bool can_hold = true;
+    // One game's values, given their starting values by reset_game_fields alone: at construction and at every
+    // new game.
+    qint64 score;
+    int lines_cleared;
+    int level;
+    double level_time_elapsed;
+    double total_time_elapsed;
+    bool can_hold;
     PieceType hold_piece;
     QStringList bag;
     QStringList next_queue;
+    // First set when a piece spawns.
     PieceType current_type;
 
     PiecePreview *hold_preview = nullptr;
@@ -95,4 +99,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void reset_game_fields();
 };

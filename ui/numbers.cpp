@@ -1,16 +1,18 @@
 #include "ui/numbers.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 QString group_thousands(qint64 value)
 {
-    const bool negative = value < 0;
-    // Work on the unsigned magnitude so the smallest qint64 has a magnitude too.
-    quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
-    QString digits = QString::number(magnitude);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return negative ? QLatin1Char('-') + digits : digits;
+    // The C locale groups with commas once its default number options are back; the system's locale never counts.
+    static const QLocale grouping = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::DefaultNumberOptions);
+        return c;
+    }();
+    return grouping.toString(value);
 }
 
 QString minutes_seconds(double seconds)
