@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QFrame>
-#include <QHash>
-#include <QImage>
-#include <QSize>
 #include <QString>
 #include <QVector>
 
 #include <vector>
 
 #include "rules/pieces.h"
+#include "ui/board_layers.h"
 #include "ui/particles.h"
 
 class MainWindow;
@@ -37,7 +35,7 @@ public:
     void add_particles(int row, const QColor &color);
     void update_particles();
 
-    void draw_cell(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &color) const;
+    static void draw_cell(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &color);
 
     MainWindow *main_window;
     // Row 0 is the top; an empty text is an empty cell, otherwise the colour name of the piece locked there.
@@ -52,14 +50,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // What never changes between frames is drawn once, exactly as it would be drawn live, and blitted: the grid
-    // lines, one block and one ghost cell per colour, and the veils' fills. Valid for one size and pixel ratio.
-    void refresh_caches(qreal pixel_ratio);
+    // The layers drawn from the board's own state, in painting order.
+    void draw_locked_cells(QPainter &painter, qreal cell_w, qreal cell_h);
+    void draw_ghost(QPainter &painter, qreal cell_w, qreal cell_h);
+    void draw_falling_piece(QPainter &painter, qreal cell_w, qreal cell_h);
 
-    QSize cache_size;
-    qreal cache_pixel_ratio = 0.0;
-    QImage grid_lines;
-    QHash<QRgb, QImage> blocks;
-    QHash<QRgb, QImage> ghosts;
-    QHash<QRgb, QImage> veils;
+    BoardLayers layers;
 };

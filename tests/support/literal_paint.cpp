@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -10,6 +11,28 @@
 
 #include "rules/pieces.h"
 #include "ui/main_window.h"
+
+namespace {
+
+// One bevelled block, drawn here on its own rather than through the board's, so that the comparison checks the
+// block's look and not only how the board caches it.
+void draw_block(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &color)
+{
+    const QRectF rect(x + 1, y + 1, w - 2, h - 2);
+    QLinearGradient grad(rect.topLeft(), rect.bottomRight());
+    grad.setColorAt(0.0, color.lighter(135));
+    grad.setColorAt(0.7, color);
+    grad.setColorAt(1.0, color.darker(140));
+    painter.setBrush(grad);
+    painter.setPen(QPen(color.darker(170), 1));
+    painter.drawRoundedRect(rect, 3, 3);
+
+    painter.setPen(QPen(QColor(255, 255, 255, 140), 1));
+    painter.drawLine(QPointF(rect.left() + 2, rect.top() + 2), QPointF(rect.right() - 2, rect.top() + 2));
+    painter.drawLine(QPointF(rect.left() + 2, rect.top() + 2), QPointF(rect.left() + 2, rect.bottom() - 2));
+}
+
+} // namespace
 
 void paint_literal(QPainter &painter, const VorblokBoard &board)
 {
@@ -37,7 +60,7 @@ void paint_literal(QPainter &painter, const VorblokBoard &board)
         for (int c = 0; c < VorblokBoard::BOARD_WIDTH; ++c) {
             const QString &color_name = board.grid[r][c];
             if (!color_name.isEmpty())
-                board.draw_cell(painter, c * cell_w, r * cell_h, cell_w, cell_h, QColor(color_name));
+                draw_block(painter, c * cell_w, r * cell_h, cell_w, cell_h, QColor(color_name));
         }
     }
 
@@ -57,7 +80,7 @@ void paint_literal(QPainter &painter, const VorblokBoard &board)
     if (has_piece && window.is_playing) {
         const QColor color = PIECES[board.current_type].color;
         for (const QPoint &cell : board.current_piece)
-            board.draw_cell(painter, (board.piece_x + cell.x()) * cell_w, (board.piece_y + cell.y()) * cell_h, cell_w,
+            draw_block(painter, (board.piece_x + cell.x()) * cell_w, (board.piece_y + cell.y()) * cell_h, cell_w,
                 cell_h, color);
     }
 
