@@ -148,8 +148,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Drawn as in the game: the same style and palette under the board's own sheet.
     QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    QApplication::setPalette(make_dark_palette());
+    apply_look();
 
     if (argc == 2 && std::strcmp(argv[1], "--grid_layer_first_build") == 0) {
         std::printf("%.3f\n", grid_layer_first_build_ms());
