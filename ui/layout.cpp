@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "ui/board.h"
-#include "ui/numbers.h"
 #include "ui/piece_preview.h"
+#include "ui/status_texts.h"
 
 namespace {
 
@@ -61,13 +61,9 @@ const char *const SCORE_TITLE = "SCORE STATS";
 const char *const SCORE_STYLE = "color: #ffd700;";
 const char *const HIGH_SCORE_STYLE = "color: #4caf50; font-weight: bold;";
 
-// What a fresh game shows; the status refresh writes the real texts before the window is first shown.
-const char *const LEVEL_TEXT = "Level: 1";
-const char *const NEXT_LEVEL_TEXT = "Next Level In: 60s";
-const char *const SCORE_TEXT = "Score: 0";
-const char *const HIGH_SCORE_PREFIX = "High Score: ";
-const char *const LINES_TEXT = "Lines Cleared: 0";
-const char *const TIMER_TEXT = "Time: 00:00";
+// The labels start with what a fresh game shows; the status refresh writes the real texts before the window is
+// first shown.
+constexpr int FIRST_LEVEL = 1;
 
 constexpr int BUTTON_HEIGHT = 38;
 const char *const NEW_GAME_TEXT = "▶ NEW GAME";
@@ -150,12 +146,12 @@ void MainWindow::init_ui()
     QFrame *diff_box = add_panel(left_col, PANEL_STYLE);
     QVBoxLayout *diff_layout = panel_layout(diff_box, DIFF_SPACING);
     add_title(diff_layout, DIFF_TITLE, DIFF_TITLE_STYLE);
-    lbl_level = new QLabel(LEVEL_TEXT);
+    lbl_level = new QLabel(level_text(FIRST_LEVEL));
     lbl_level->setFont(title_font(LEVEL_PT));
     add_styled(diff_layout, lbl_level, LEVEL_STYLE);
     lbl_speed_mult = new QLabel;
     diff_layout->addWidget(lbl_speed_mult);
-    lbl_next_lvl_time = new QLabel(NEXT_LEVEL_TEXT);
+    lbl_next_lvl_time = new QLabel(next_level_text(get_level_threshold(FIRST_LEVEL)));
     diff_layout->addWidget(lbl_next_lvl_time);
     level_prog_bar = new QProgressBar;
     level_prog_bar->setFixedHeight(PROGRESS_HEIGHT);
@@ -180,14 +176,14 @@ void MainWindow::init_ui()
     QFrame *score_box = add_panel(right_col, PANEL_STYLE);
     QVBoxLayout *score_layout = panel_layout(score_box, SCORE_SPACING);
     add_title(score_layout, SCORE_TITLE, SCORE_STYLE);
-    lbl_score = new QLabel(SCORE_TEXT);
+    lbl_score = new QLabel(score_text(0));
     lbl_score->setFont(title_font(SCORE_PT));
     add_styled(score_layout, lbl_score, SCORE_STYLE);
-    lbl_high_score = new QLabel(HIGH_SCORE_PREFIX + group_thousands(high_score));
+    lbl_high_score = new QLabel(high_score_text(high_score));
     add_styled(score_layout, lbl_high_score, HIGH_SCORE_STYLE);
-    lbl_lines = new QLabel(LINES_TEXT);
+    lbl_lines = new QLabel(lines_text(0));
     score_layout->addWidget(lbl_lines);
-    lbl_timer = new QLabel(TIMER_TEXT);
+    lbl_timer = new QLabel(timer_text(0.0));
     score_layout->addWidget(lbl_timer);
 
     btn_new_game = new QPushButton(NEW_GAME_TEXT);
