@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <limits>
 #include <memory>
 
 #include "support/fixture.h"
@@ -115,8 +116,7 @@ private slots:
         QCOMPARE(w->next_preview->title, QString("NEXT PIECE"));
     }
 
-    // The side columns take what the board leaves, as far as their contents' minimum widths let them share it
-    // (the substituted font is wider than the one asked for); the board keeps its fixed size, centred in height.
+    // The side columns share what the board leaves; the board keeps its fixed size, centred in height.
     void boardStandsBetweenTheSideColumns()
     {
         w->show();
@@ -298,6 +298,115 @@ private slots:
         QCOMPARE(w->lbl_high_score->text(), QString("High Score: 1,234,567"));
         QCOMPARE(w->lbl_lines->text(), QString("Lines Cleared: 0"));
         QCOMPARE(w->lbl_timer->text(), QString("Time: 00:00"));
+    }
+
+    // The texts the score panel can show, up to the largest score the game holds.
+    void wellAndColumnsKeepTheirPlace_data()
+    {
+        constexpr qint64 LARGEST = std::numeric_limits<qint64>::max();
+        QTest::addColumn<qint64>("high_score");
+        QTest::addColumn<qint64>("score");
+        QTest::addColumn<bool>("high_score_wraps");
+        QTest::newRow("no history") << qint64(0) << qint64(0) << false;
+        QTest::newRow("999") << qint64(999) << qint64(0) << false;
+        QTest::newRow("1,000") << qint64(1000) << qint64(0) << false;
+        QTest::newRow("99,999") << qint64(99999) << qint64(0) << false;
+        QTest::newRow("1,234,567") << qint64(1234567) << qint64(0) << true;
+        QTest::newRow("running score past the best") << qint64(5000) << qint64(123456789) << true;
+        QTest::newRow("largest score") << LARGEST << LARGEST << true;
+    }
+
+    // The well's frame spans x 230..549 and both side columns are 190 px wide, whatever the labels show; no widget
+    // covers the well, overlaps a sibling or leaves its parent, and nothing is drawn in the gaps between columns.
+    void wellAndColumnsKeepTheirPlace()
+    {
+        QFETCH(qint64, high_score);
+        QFETCH(qint64, score);
+        QFETCH(bool, high_score_wraps);
+        w->high_score = high_score;
+        w->score = score;
+        w->update_stats_ui();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+
+        QCOMPARE(w->size(), QSize(780, 740));
+        const QRect well(w->board->mapTo(w, QPoint(0, 0)), w->board->size());
+        QCOMPARE(well, QRect(QPoint(230, 50), QPoint(549, 689)));
+        QCOMPARE(column(0)->geometry(), QRect(20, 20, 190, 700));
+        QCOMPARE(column(2)->geometry(), QRect(570, 20, 190, 700));
+
+        for (QWidget *widget : w->centralWidget()->findChildren<QWidget *>()) {
+            if (widget == w->board || w->board->isAncestorOf(widget))
+                continue;
+            const QRect area(widget->mapTo(w, QPoint(0, 0)), widget->size());
+            QVERIFY2(!area.intersects(well), qPrintable(describe(widget)));
+            QVERIFY2(QRect(QPoint(), widget->parentWidget()->size()).contains(widget->geometry()),
+                qPrintable(describe(widget)));
+            for (QObject *other : widget->parentWidget()->children()) {
+                auto *sibling = qobject_cast<QWidget *>(other);
+                if (sibling && sibling != widget && sibling->isVisible() && sibling->parentWidget() != w)
+                    QVERIFY2(!sibling->geometry().intersects(widget->geometry()),
+                        qPrintable(describe(widget) + " / " + describe(sibling)));
+            }
+        }
+
+        const QImage shot = w->grab().toImage();
+        const QColor background(0x08, 0x09, 0x0d);
+        for (const int x : {0, 19, 210, 229, 550, 569, 760, 779}) {
+            for (int y = 0; y < shot.height(); ++y)
+                QVERIFY2(shot.pixelColor(x, y) == background, qPrintable(QString("x %1, y %2").arg(x).arg(y)));
+        }
+
+        // A high score that does not fit goes on a second line of its own box; one that fits keeps a single line,
+        // as the lines label beside it does.
+        QCOMPARE(w->lbl_high_score->height() > w->lbl_lines->height(), high_score_wraps);
+        for (QLabel *label : {w->lbl_score, w->lbl_high_score})
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    }
+
+    // A text longer than its box even on two lines is cut at the box's edge: the label's padding on the right
+    // shows only the label's own background.
+    void aTextTooLongIsCutInsideItsBox()
+    {
+        w->high_score = std::numeric_limits<qint64>::max();
+        w->update_stats_ui();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QColor panel_background(0x12, 0x15, 0x1c);
+        for (QLabel *label : {w->lbl_score, w->lbl_high_score}) {
+            const QImage shot = label->grab().toImage();
+            constexpr int BORDER = 2, PADDING = 10, CORNER = 8;
+            for (int x = shot.width() - BORDER - PADDING; x < shot.width() - BORDER; ++x) {
+                for (int y = CORNER; y < shot.height() - CORNER; ++y)
+                    QVERIFY2(shot.pixelColor(x, y) == panel_background,
+                        qPrintable(label->text() + QString(" at x %1, y %2").arg(x).arg(y)));
+            }
+        }
+    }
+
+    // A label whose text fits on one line where it is drawn (half an 'x' in from its frame) gets the box of one
+    // line, as it did before texts could wrap; one that does not gets the lines it needs.
+    void aTextThatFitsKeepsASingleLine()
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (QLabel *label : w->centralWidget()->findChildren<QLabel *>()) {
+            const QFontMetrics metrics = label->fontMetrics();
+            const int room = label->contentsRect().width() - metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+            const int one_line = label->heightForWidth(QWIDGETSIZE_MAX);
+            if (metrics.horizontalAdvance(label->text()) <= room) {
+                QVERIFY2(label->height() == one_line, qPrintable(label->text()));
+            } else {
+                QVERIFY2(label->height() > one_line, qPrintable(label->text()));
+            }
+        }
+    }
+
+private:
+    static QString describe(const QWidget *widget)
+    {
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        return QString::fromLatin1(widget->metaObject()->className()) + (label ? " " + label->text() : QString());
     }
 };
 

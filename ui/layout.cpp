@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizePolicy>
+#include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "ui/board.h"
-#include "ui/numbers.h"
 #include "ui/piece_preview.h"
+#include "ui/status_texts.h"
 
 namespace {
 
@@ -61,13 +63,9 @@ const char *const SCORE_TITLE = "SCORE STATS";
 const char *const SCORE_STYLE = "color: #ffd700;";
 const char *const HIGH_SCORE_STYLE = "color: #4caf50; font-weight: bold;";
 
-// What a fresh game shows; the status refresh writes the real texts before the window is first shown.
-const char *const LEVEL_TEXT = "Level: 1";
-const char *const NEXT_LEVEL_TEXT = "Next Level In: 60s";
-const char *const SCORE_TEXT = "Score: 0";
-const char *const HIGH_SCORE_PREFIX = "High Score: ";
-const char *const LINES_TEXT = "Lines Cleared: 0";
-const char *const TIMER_TEXT = "Time: 00:00";
+// The labels start with what a fresh game shows; the status refresh writes the real texts before the window is
+// first shown.
+constexpr int FIRST_LEVEL = 1;
 
 constexpr int BUTTON_HEIGHT = 38;
 const char *const NEW_GAME_TEXT = "▶ NEW GAME";
@@ -79,6 +77,27 @@ const char *const HISTORY_TEXT = "🏆 SCORE HISTORY";
 const char *const HISTORY_STYLE = "QPushButton { background-color: #232936; color: #e0e6ed; font-weight: bold; "
                                   "font-size: 12px; border: 1px solid #3d475f; border-radius: 6px; } "
                                   "QPushButton:hover { background-color: #313a4d; }";
+
+// A label that never widens its column: its text wraps at its blanks onto more lines, and what still does not fit is
+// cut at the label's own edge. The texts are drawn in whatever font stands in for the one asked for, and grow with
+// the scores, so their widths take no part in sharing out the window's width; a text that fits looks as unwrapped.
+QLabel *new_label(const QString &text = QString())
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+    return label;
+}
+
+// A framed label draws its text half an 'x' in from its frame but reserves a whole 'x' when it works out its height
+// for a width, so a text that just fits on one line would get the box of two. Giving it the indent it draws with
+// anyway makes the two agree; the label needs its final font, so this comes after polishing.
+void match_height_to_drawing(QLabel *label)
+{
+    label->setIndent(label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2);
+}
 
 QFont title_font(int point_size)
 {
@@ -95,7 +114,7 @@ void add_styled(QBoxLayout *layout, QWidget *widget, const char *style_sheet)
 
 void add_title(QBoxLayout *layout, const char *text, const char *style_sheet)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = new_label(text);
     label->setFont(title_font(PANEL_TITLE_PT));
     add_styled(layout, label, style_sheet);
 }
@@ -150,12 +169,12 @@ void MainWindow::init_ui()
     QFrame *diff_box = add_panel(left_col, PANEL_STYLE);
     QVBoxLayout *diff_layout = panel_layout(diff_box, DIFF_SPACING);
     add_title(diff_layout, DIFF_TITLE, DIFF_TITLE_STYLE);
-    lbl_level = new QLabel(LEVEL_TEXT);
+    lbl_level = new_label(level_text(FIRST_LEVEL));
     lbl_level->setFont(title_font(LEVEL_PT));
     add_styled(diff_layout, lbl_level, LEVEL_STYLE);
-    lbl_speed_mult = new QLabel;
+    lbl_speed_mult = new_label();
     diff_layout->addWidget(lbl_speed_mult);
-    lbl_next_lvl_time = new QLabel(NEXT_LEVEL_TEXT);
+    lbl_next_lvl_time = new_label(next_level_text(get_level_threshold(FIRST_LEVEL)));
     diff_layout->addWidget(lbl_next_lvl_time);
     level_prog_bar = new QProgressBar;
     level_prog_bar->setFixedHeight(PROGRESS_HEIGHT);
@@ -166,7 +185,7 @@ void MainWindow::init_ui()
     QVBoxLayout *ctrl_layout = panel_layout(ctrl_box, CONTROLS_SPACING);
     add_title(ctrl_layout, CONTROLS_TITLE, CONTROLS_TITLE_STYLE);
     for (const char *help : CONTROLS_HELP)
-        ctrl_layout->addWidget(new QLabel(help));
+        ctrl_layout->addWidget(new_label(help));
     left_col->addStretch();
 
     // Centre: the board alone, at its own fixed size.
@@ -180,14 +199,14 @@ void MainWindow::init_ui()
     QFrame *score_box = add_panel(right_col, PANEL_STYLE);
     QVBoxLayout *score_layout = panel_layout(score_box, SCORE_SPACING);
     add_title(score_layout, SCORE_TITLE, SCORE_STYLE);
-    lbl_score = new QLabel(SCORE_TEXT);
+    lbl_score = new_label(score_text(0));
     lbl_score->setFont(title_font(SCORE_PT));
     add_styled(score_layout, lbl_score, SCORE_STYLE);
-    lbl_high_score = new QLabel(HIGH_SCORE_PREFIX + group_thousands(high_score));
+    lbl_high_score = new_label(high_score_text(high_score));
     add_styled(score_layout, lbl_high_score, HIGH_SCORE_STYLE);
-    lbl_lines = new QLabel(LINES_TEXT);
+    lbl_lines = new_label(lines_text(0));
     score_layout->addWidget(lbl_lines);
-    lbl_timer = new QLabel(TIMER_TEXT);
+    lbl_timer = new_label(timer_text(0.0));
     score_layout->addWidget(lbl_timer);
 
     btn_new_game = new QPushButton(NEW_GAME_TEXT);
@@ -201,4 +220,6 @@ void MainWindow::init_ui()
 
     // Every sheet's font and colours are in place from here on, shown or not; showing then polishes nothing again.
     ensurePolished();
+    for (QLabel *label : central_widget->findChildren<QLabel *>())
+        match_height_to_drawing(label);
 }

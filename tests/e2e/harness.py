@@ -1,5 +1,6 @@
 """Drives the real vorblok program in its own Xvfb display, with a temporary HOME."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -140,3 +141,12 @@ class Session:
 
     def __exit__(self, *exc):
         self.stop()
+
+
+def write_history(session, scores):
+    """Stores one finished game for each score in the session's history file, newest first; call it before
+    start(), since the program reads the file once when its window is built."""
+    records = [{"timestamp": "2026-01-02 03:04:05", "score": score, "level": 3, "lines": 12, "duration": 200.0}
+               for score in scores]
+    with open(session.history_path, "w", encoding="utf-8") as f:
+        json.dump(records, f, indent=2)

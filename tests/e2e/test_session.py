@@ -102,7 +102,9 @@ class Game:
         self.history = (x, new_game[3] + 1 + 15 + 19)
         assert close_to(screen.at(*self.history), HISTORY_BUTTON, 4), \
             f"no SCORE HISTORY button at {self.history}: {screen.at(*self.history)}"
-        board = screen.box_of(BOARD_BORDER, x0=screen.width // 4, x1=3 * screen.width // 4, step_px=1)
+        # Between the side columns (190 px each inside a 20 px margin): the buttons' rounded corners blend to
+        # nearly the frame's colour.
+        board = screen.box_of(BOARD_BORDER, x0=210, x1=screen.width - 210, step_px=1)
         assert board, "no well in the centre column"
         self.board_left, self.board_top = board[0], board[1]
         self.locked = set()
