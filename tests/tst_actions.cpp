@@ -14,14 +14,6 @@ const Cells VERTICAL_I = {{2, 0}, {2, 1}, {2, 2}, {2, 3}};
 // The T turned once clockwise, its point to the right.
 const Cells T_POINT_RIGHT = {{2, 1}, {1, 0}, {1, 1}, {1, 2}};
 
-void place(VorblokBoard &board, const PieceType &type, const Cells &cells, int x, int y)
-{
-    board.current_type = type;
-    board.current_piece = cells;
-    board.piece_x = x;
-    board.piece_y = y;
-}
-
 bool grid_is_empty(const VorblokBoard &board)
 {
     for (const auto &row : board.grid)
@@ -34,14 +26,11 @@ bool grid_is_empty(const VorblokBoard &board)
 } // namespace
 
 // The player's actions, driven by key presses on the focused board as a player makes them.
-class ActionsTest : public QObject
+class ActionsTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-    VorblokBoard *board = nullptr;
     std::unique_ptr<PaintCounter> counter;
 
     void press(int key) { QTest::keyClick(board, Qt::Key(key)); }
@@ -49,9 +38,7 @@ private:
 private slots:
     void init()
     {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-        board = fx->board();
+        WindowTest::init();
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->start_game();
@@ -65,7 +52,7 @@ private slots:
     void cleanup()
     {
         counter.reset();
-        fx.reset();
+        WindowTest::cleanup();
     }
 
     void shiftMovesOneColumnWhenThePieceFits_data()
@@ -305,25 +292,19 @@ private slots:
     // The guards of the rotation, the hard drop and the hold, reached directly as no key can reach them.
     void guardedActionsDoNothingOutsidePlay_data()
     {
-        QTest::addColumn<QString>("state");
-        QTest::newRow("paused") << "paused";
-        QTest::newRow("over") << "over";
-        QTest::newRow("before the first game") << "idle";
+        QTest::addColumn<GameState>("state");
+        QTest::newRow("paused") << GameState::Paused;
+        QTest::newRow("over") << GameState::Over;
+        QTest::newRow("before the first game") << GameState::Idle;
     }
     void guardedActionsDoNothingOutsidePlay()
     {
-        QFETCH(QString, state);
-        if (state == "idle") {
-            fx = std::make_unique<WindowFixture>();
-            window = fx->window.get();
-            board = fx->board();
-        } else if (state == "paused") {
-            window->pause_game();
-        } else {
-            set_rows(*board, {"...XXXX...", "...XXXX..."}, 1);
-            window->spawn_piece();
-            QVERIFY(window->game_over);
+        QFETCH(GameState, state);
+        if (state == GameState::Idle) {
+            counter.reset();
+            renew_window();
         }
+        QVERIFY(bring_to(*window, state));
         const Cells piece = board->current_piece;
         const int x = board->piece_x;
         const int y = board->piece_y;

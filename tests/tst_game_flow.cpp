@@ -12,32 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/piece_preview.h"
 
-// The four states a game can be in, set up through the window's own operations.
-enum class GameState { Idle, Playing, Paused, Over };
-Q_DECLARE_METATYPE(GameState)
-
 namespace {
-
-// Locked cells where every piece spawns (columns 3 to 6 of rows 0 and 1), so the next spawn is blocked.
-const QStringList SPAWN_BLOCKERS = {"...XXXX...", "...XXXX..."};
-
-void block_spawn(VorblokBoard &board)
-{
-    set_rows(board, SPAWN_BLOCKERS, 1);
-}
-
-void bring_to(MainWindow &window, GameState state)
-{
-    if (state == GameState::Idle)
-        return;
-    window.start_game();
-    if (state == GameState::Paused)
-        window.pause_game();
-    if (state == GameState::Over) {
-        block_spawn(*window.board);
-        window.spawn_piece();
-    }
-}
 
 QString permutation_of(const QStringList &bag, int from)
 {
@@ -46,30 +21,11 @@ QString permutation_of(const QStringList &bag, int from)
 
 } // namespace
 
-class GameFlowTest : public QObject
+class GameFlowTest : public WindowTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-    VorblokBoard *board = nullptr;
-
-    void show_window()
-    {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-
 private slots:
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-        board = fx->board();
-    }
-    void cleanup() { fx.reset(); }
-
     void startsIdleWithNothingRunning()
     {
         QVERIFY(!window->is_playing);
@@ -95,8 +51,8 @@ private slots:
     void pauseDoesNothingOutsideAGame()
     {
         QFETCH(GameState, state);
-        show_window();
-        bring_to(*window, state);
+        QVERIFY(show_window());
+        QVERIFY(bring_to(*window, state));
         PaintCounter counter(board);
         counter.settle();
 
@@ -112,7 +68,7 @@ private slots:
 
     void startingAGameSpawnsTheFirstPieceAndStartsTheTimers()
     {
-        show_window();
+        QVERIFY(show_window());
         window->start_game();
 
         QVERIFY(window->is_playing);
@@ -211,7 +167,7 @@ private slots:
     {
         window->score_manager->history = nlohmann::ordered_json::parse(
             R"([{"timestamp": "2025-01-05 07:03:09", "score": 5000, "level": 4, "lines": 30, "duration": 200.0}])");
-        show_window();
+        QVERIFY(show_window());
         window->start_game();
         window->score = 1234;
         window->level = 3;
@@ -304,10 +260,10 @@ private slots:
 
     void newGameAfterGameOverStartsAfresh()
     {
-        window->start_game();
+        QVERIFY(bring_to(*window, GameState::Over));
+        // Held in the game that just ended (set directly, since no hold is possible after the game over).
         window->hold_piece = "S";
         window->hold_preview->set_piece("S");
-        bring_to(*window, GameState::Over);
         QVERIFY(window->game_over);
 
         window->start_game();
@@ -325,7 +281,7 @@ private slots:
 
     void pauseAndResumeRestartBothTimersWithFullCountdowns()
     {
-        show_window();
+        QVERIFY(show_window());
         window->start_game();
         window->level = 2;
         PaintCounter counter(board);
@@ -361,7 +317,7 @@ private slots:
     void ticksOutsidePlayChangeNothing()
     {
         QFETCH(GameState, state);
-        bring_to(*window, state);
+        QVERIFY(bring_to(*window, state));
         window->level_time_elapsed = 59.0;
         const auto grid = board->grid;
         const int piece_y = board->piece_y;
