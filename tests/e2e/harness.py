@@ -94,14 +94,17 @@ class Session:
         return windows[-1]
 
     def wait_painted(self, window=None, timeout=10):
-        """Waits until the window shows more than one colour: a mapped window is blank until its first frame."""
+        """Waits until the window shows more than one colour, the same in two pictures in a row: a mapped window
+        is blank until its first frame, and may still be settling its layout just after it."""
         window = window or self.window
+        last = [None]
 
         def painted():
             _, _, w, h = self.geometry(window)
             data = self.pixels(0, 0, w, h, window)
+            previous, last[0] = last[0], data
             # Non-overlapping matches of one pixel cover the whole picture only when every pixel is that one.
-            return data.count(data[:4]) * 4 != len(data)
+            return data == previous and data.count(data[:4]) * 4 != len(data)
 
         wait_until(painted, timeout, f"window {window.id:#x} to be painted")
 

@@ -324,6 +324,19 @@ def play_to_game_over(game):
     return raw
 
 
+def open_confirmation(s, dialog, clear):
+    """Clicks Clear History until the confirmation box is up. On a busy machine a click just after the dialog
+    came up can be lost; once the box is open it blocks the dialog, so a repeated click cannot ask twice."""
+    for attempt in range(3):
+        if attempt:
+            print("  note: no confirmation box after the click on Clear History; clicking again", flush=True)
+        s.click(*clear, window=dialog)
+        boxes = poll(lambda: s.top_windows("Confirm Clear"), bool, timeout=5)
+        if boxes:
+            return boxes[-1]
+    raise AssertionError("Clear History opened no confirmation box")
+
+
 def clear_history_in_dialog(game, recorded):
     s = game.s
     s.click(*game.history)
@@ -331,7 +344,8 @@ def clear_history_in_dialog(game, recorded):
     assert dialog.id != s.window.id
     _, _, w, h = s.geometry(dialog)
     assert (w, h) == (550, 420), f"the history dialog is {w} x {h}"
-    clear_box = poll(lambda: Screen(s, dialog).box_of(CLEAR_RED), lambda box: box is not None)
+    s.wait_painted(dialog)
+    clear_box = Screen(s, dialog).box_of(CLEAR_RED)
     assert s.history_bytes() == recorded
     step("SCORE HISTORY opens the 550 x 420 history dialog; the file is unchanged")
 
@@ -339,8 +353,7 @@ def clear_history_in_dialog(game, recorded):
     clear = centre(clear_box)
 
     for answer, expected in (("n", recorded), ("y", b"[]")):
-        s.click(*clear, window=dialog)
-        box = s.wait_for_window("Confirm Clear")
+        box = open_confirmation(s, dialog, clear)
         s.wait_painted(box)
         s.xdotool("windowfocus", "--sync", box.id)
         s.xdotool("key", answer)
