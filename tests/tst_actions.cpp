@@ -162,6 +162,35 @@ private slots:
         QCOMPARE(board->current_piece, Cells({{2, 1}, {2, 2}, {1, 0}, {1, 1}}));
     }
 
+    // The T at column 3 turned to point right puts its lowest cell at row 7, column 4 + kick; the other cells have
+    // room at every offset. So a locked cell in row 7 shuts out exactly one offset, and each row leaves two
+    // offsets that fit: the first in the order 0, -1, +1, -2, +2 wins. With each neighbouring pair of that order
+    // taken once, any other order, or a missing or an extra offset, lands elsewhere.
+    void rotationTakesTheFirstKickThatFitsInItsOrder_data()
+    {
+        QTest::addColumn<QString>("row_7");
+        QTest::addColumn<int>("expected_x");
+        QTest::newRow("0 before -1") << "..X..XX..." << 3;
+        QTest::newRow("-1 before +1") << "..X.X.X..." << 2;
+        QTest::newRow("+1 before -2") << "...XX.X..." << 4;
+        QTest::newRow("-2 before +2") << "...XXX...." << 1;
+        QTest::newRow("+2 alone") << "..XXXX...." << 5;
+        QTest::newRow("none of the five") << "..XXXXX..." << 3;
+    }
+    void rotationTakesTheFirstKickThatFitsInItsOrder()
+    {
+        QFETCH(QString, row_7);
+        QFETCH(int, expected_x);
+        set_rows(*board, {row_7}, 7);
+        place(*board, "T", 3, 5);
+
+        press(Qt::Key_Up);
+
+        QCOMPARE(board->piece_x, expected_x);
+        QCOMPARE(board->piece_y, 5);
+        QCOMPARE(board->current_piece, row_7 == "..XXXXX..." ? PIECES["T"].coords : T_POINT_RIGHT);
+    }
+
     void rotationWhereEveryOffsetCollidesChangesNothing()
     {
         // Resting on the floor, the turned T would reach below it at every offset.

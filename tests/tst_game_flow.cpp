@@ -153,6 +153,29 @@ private slots:
         QVERIFY2(chi_square < bound, qPrintable(QString("chi-square %1, bound %2").arg(chi_square).arg(bound)));
     }
 
+    // Each set of seven is shuffled on its own. Two independent orders put the same type at the same place once
+    // on average, with a variance of 1, so over 20,000 neighbouring sets of one game the count stays within ten
+    // standard deviations of 20,000. A game that repeats a set (7 a pair) or derives it from the one before
+    // (rotated: 0) is far outside.
+    void laterBagsOfAGameAreShuffledAfresh()
+    {
+        constexpr int sets = 20001;
+        window->start_game();
+        QStringList dealt = {board->current_type, window->next_queue.first()};
+        while (dealt.size() < 7 * sets)
+            dealt.append(window->get_next_piece_type());
+
+        int same_place = 0;
+        for (int i = 7; i < dealt.size(); ++i)
+            same_place += dealt[i] == dealt[i - 7];
+        const int pairs = sets - 1;
+        const double bound = 10.0 * std::sqrt(double(pairs));
+        QVERIFY2(std::abs(same_place - pairs) < bound,
+            qPrintable(QString("%1 types at the place they had in the set before, over %2 pairs of sets")
+                           .arg(same_place)
+                           .arg(pairs)));
+    }
+
     void bagIsRefilledBeforeItDropsBelowSeven()
     {
         for (int take = 1; take <= 30; ++take) {
