@@ -15,14 +15,6 @@ const Cells VERTICAL_I = {{2, 0}, {2, 1}, {2, 2}, {2, 3}};
 // The T turned once clockwise, its point to the right.
 const Cells T_POINT_RIGHT = {{2, 1}, {1, 0}, {1, 1}, {1, 2}};
 
-void place(VorblokBoard &board, const PieceType &type, const Cells &cells, int x, int y)
-{
-    board.current_type = type;
-    board.current_piece = cells;
-    board.piece_x = x;
-    board.piece_y = y;
-}
-
 bool grid_is_empty(const VorblokBoard &board)
 {
     for (const auto &row : board.grid)
@@ -35,14 +27,11 @@ bool grid_is_empty(const VorblokBoard &board)
 } // namespace
 
 // The player's actions, driven by key presses on the focused board as a player makes them.
-class ActionsTest : public QObject
+class ActionsTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-    VorblokBoard *board = nullptr;
     std::unique_ptr<PaintCounter> counter;
 
     void press(int key) { QTest::keyClick(board, Qt::Key(key)); }
@@ -50,9 +39,7 @@ private:
 private slots:
     void init()
     {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-        board = fx->board();
+        WindowTest::init();
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->start_game();
@@ -66,7 +53,7 @@ private slots:
     void cleanup()
     {
         counter.reset();
-        fx.reset();
+        WindowTest::cleanup();
     }
 
     void shiftMovesOneColumnWhenThePieceFits_data()
@@ -174,6 +161,35 @@ private slots:
         press(Qt::Key_Up);
         QCOMPARE(board->piece_x, 2);
         QCOMPARE(board->current_piece, Cells({{2, 1}, {2, 2}, {1, 0}, {1, 1}}));
+    }
+
+    // The T at column 3 turned to point right puts its lowest cell at row 7, column 4 + kick; the other cells have
+    // room at every offset. So a locked cell in row 7 shuts out exactly one offset, and each row leaves two
+    // offsets that fit: the first in the order 0, -1, +1, -2, +2 wins. With each neighbouring pair of that order
+    // taken once, any other order, or a missing or an extra offset, lands elsewhere.
+    void rotationTakesTheFirstKickThatFitsInItsOrder_data()
+    {
+        QTest::addColumn<QString>("row_7");
+        QTest::addColumn<int>("expected_x");
+        QTest::newRow("0 before -1") << "..X..XX..." << 3;
+        QTest::newRow("-1 before +1") << "..X.X.X..." << 2;
+        QTest::newRow("+1 before -2") << "...XX.X..." << 4;
+        QTest::newRow("-2 before +2") << "...XXX...." << 1;
+        QTest::newRow("+2 alone") << "..XXXX...." << 5;
+        QTest::newRow("none of the five") << "..XXXXX..." << 3;
+    }
+    void rotationTakesTheFirstKickThatFitsInItsOrder()
+    {
+        QFETCH(QString, row_7);
+        QFETCH(int, expected_x);
+        set_rows(*board, {row_7}, 7);
+        place(*board, "T", 3, 5);
+
+        press(Qt::Key_Up);
+
+        QCOMPARE(board->piece_x, expected_x);
+        QCOMPARE(board->piece_y, 5);
+        QCOMPARE(board->current_piece, row_7 == "..XXXXX..." ? PIECES["T"].coords : T_POINT_RIGHT);
     }
 
     void rotationWhereEveryOffsetCollidesChangesNothing()
@@ -306,25 +322,19 @@ private slots:
     // The guards of the rotation, the hard drop and the hold, reached directly as no key can reach them.
     void guardedActionsDoNothingOutsidePlay_data()
     {
-        QTest::addColumn<QString>("state");
-        QTest::newRow("paused") << "paused";
-        QTest::newRow("over") << "over";
-        QTest::newRow("before the first game") << "idle";
+        QTest::addColumn<GameState>("state");
+        QTest::newRow("paused") << GameState::Paused;
+        QTest::newRow("over") << GameState::Over;
+        QTest::newRow("before the first game") << GameState::Idle;
     }
     void guardedActionsDoNothingOutsidePlay()
     {
-        QFETCH(QString, state);
-        if (state == "idle") {
-            fx = std::make_unique<WindowFixture>();
-            window = fx->window.get();
-            board = fx->board();
-        } else if (state == "paused") {
-            window->pause_game();
-        } else {
-            set_rows(*board, {"...XXXX...", "...XXXX..."}, 1);
-            window->spawn_piece();
-            QVERIFY(window->game_over);
+        QFETCH(GameState, state);
+        if (state == GameState::Idle) {
+            counter.reset();
+            renew_window();
         }
+        QVERIFY(bring_to(*window, state));
         const Cells piece = board->current_piece;
         const int x = board->piece_x;
         const int y = board->piece_y;

@@ -5,22 +5,11 @@
 #include "ui/board.h"
 #include "ui/main_window.h"
 
-class BoardModelTest : public QObject
+class BoardModelTest : public WindowTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> fx;
-    VorblokBoard *board = nullptr;
-
 private slots:
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        board = fx->board();
-    }
-    void cleanup() { fx.reset(); }
-
     void pieceTableHoldsTheSevenKindsInOrder()
     {
         QCOMPARE(PIECES.keys(), QStringList({"I", "O", "T", "S", "Z", "J", "L"}));

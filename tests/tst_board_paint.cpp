@@ -77,44 +77,15 @@ int value(const QColor &c)
 
 } // namespace
 
-class BoardPaintTest : public QObject
+class BoardPaintTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-    VorblokBoard *board = nullptr;
-
     QImage paint() const { return board->grab().toImage(); }
     QColor pixel(const QImage &image, int x, int y) const { return image.pixelColor(x, y); }
 
-    // A falling piece of `type` in spawn orientation with its box at (x, y).
-    void place_piece(const QString &type, int x, int y)
-    {
-        board->current_type = type;
-        board->current_piece = PIECES[type].coords;
-        board->piece_x = x;
-        board->piece_y = y;
-    }
-    void set_state(bool playing, bool paused, bool over)
-    {
-        window->is_playing = playing;
-        window->is_paused = paused;
-        window->game_over = over;
-    }
-
 private slots:
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-        board = fx->board();
-        board->clear_board();
-        set_state(false, false, false);
-    }
-    void cleanup() { fx.reset(); }
-
     // Antialiased at whole-pixel positions, each line straddles the two pixels that meet there.
     void idleBoardShowsOnlyTheFrameAndTheGridLines()
     {
@@ -148,7 +119,7 @@ private slots:
     void idleBoardDrawsNoPieceEvenWhenOneIsSet()
     {
         const QImage empty = paint();
-        place_piece("T", 3, 5);
+        place(*board, "T", 3, 5);
         QCOMPARE(paint(), empty);
     }
 
@@ -206,10 +177,10 @@ private slots:
     {
         QFETCH(bool, paused);
         set_rows(*board, {"XXXXXXXXX.", "XXXXXXXXX."}, 19);
-        place_piece("O", 3, 2); // cells at columns 4 and 5; lands on rows 16 and 17
+        place(*board, "O", 3, 2); // cells at columns 4 and 5; lands on rows 16 and 17
         QCOMPARE(board->get_ghost_y(), 16);
         const QImage idle = paint();
-        set_state(true, paused, false);
+        set_flags(*window, paused ? GameState::Paused : GameState::Playing);
         const QImage image = paint();
 
         const QColor color = PIECES["O"].color;
@@ -236,8 +207,8 @@ private slots:
 
     void pieceAtRestCoversItsGhost()
     {
-        place_piece("T", 3, 18);
-        set_state(true, false, false);
+        place(*board, "T", 3, 18);
+        set_flags(*window, GameState::Playing);
         QCOMPARE(board->get_ghost_y(), 18);
         const QImage falling = paint();
 
@@ -256,8 +227,8 @@ private slots:
     void fallingPieceIsDrawnOverLockedCells()
     {
         set_rows(*board, {"XXXXXXXXXX"}, 1); // a hold swap can bring a piece back over locked cells
-        place_piece("L", 3, 0);
-        set_state(true, false, false);
+        place(*board, "L", 3, 0);
+        set_flags(*window, GameState::Playing);
         const QImage image = paint();
         board->grid = VorblokBoard::empty_grid();
         const QImage alone = paint();
@@ -270,8 +241,8 @@ private slots:
     void pauseVeilDarkensEveryPixelAndKeepsThePiece()
     {
         set_rows(*board, {"IIII..OOTT"});
-        place_piece("T", 3, 17); // at rest, so its ghost hides under it
-        set_state(true, false, false);
+        place(*board, "T", 3, 17); // at rest, so its ghost hides under it
+        set_flags(*window, GameState::Playing);
         const QImage playing = paint();
         window->is_paused = true;
         const QImage paused = paint();
@@ -305,7 +276,7 @@ private slots:
 
     void pauseTextIsCentredOnTwoLines()
     {
-        set_state(true, true, false);
+        set_flags(*window, GameState::Paused);
         const QImage image = paint();
         QRect white;
         for (int y = 0; y < 640; ++y)
@@ -329,8 +300,8 @@ private slots:
     void gameOverVeilIsDarkRedWithoutThePiece()
     {
         set_rows(*board, {"ZZZZZ.....", "ZZZZZZZZZ."});
-        place_piece("I", 3, 0); // the piece that did not fit stays in the model
-        set_state(false, false, true);
+        place(*board, "I", 3, 0); // the piece that did not fit stays in the model
+        set_flags(*window, GameState::Over);
         const QImage image = paint();
 
         const QColor empty_cell = pixel(image, 8 * CELL + 16, 12 * CELL + 16);
@@ -388,20 +359,16 @@ private slots:
 
     void particlesShowInEveryState_data()
     {
-        QTest::addColumn<bool>("playing");
-        QTest::addColumn<bool>("paused");
-        QTest::addColumn<bool>("over");
-        QTest::newRow("idle") << false << false << false;
-        QTest::newRow("playing") << true << false << false;
-        QTest::newRow("paused") << true << true << false;
-        QTest::newRow("over") << false << false << true;
+        QTest::addColumn<GameState>("state");
+        QTest::newRow("idle") << GameState::Idle;
+        QTest::newRow("playing") << GameState::Playing;
+        QTest::newRow("paused") << GameState::Paused;
+        QTest::newRow("over") << GameState::Over;
     }
     void particlesShowInEveryState()
     {
-        QFETCH(bool, playing);
-        QFETCH(bool, paused);
-        QFETCH(bool, over);
-        set_state(playing, paused, over);
+        QFETCH(GameState, state);
+        set_flags(*window, state);
         const QImage without = paint();
         board->particles.push_back(Particle(48.5, 48.5, QColor(0, 229, 255)));
         board->particles.back().size = 5.0;
@@ -420,23 +387,23 @@ private slots:
     // The board's own paint caches what does not change; it must still look as the layers drawn literally.
     void looksAsTheLiteralDrawing_data()
     {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<GameState>("state");
         QTest::addColumn<bool>("full");
         QTest::addColumn<int>("particles");
         QTest::addColumn<QSize>("size");
         const QSize normal(320, 640);
-        QTest::newRow("idle") << "idle" << false << 0 << normal;
-        QTest::newRow("playing") << "playing" << false << 0 << normal;
-        QTest::newRow("playing, full rows, particles") << "playing" << true << 120 << normal;
-        QTest::newRow("paused, full rows, particles") << "paused" << true << 120 << normal;
-        QTest::newRow("over") << "over" << true << 0 << normal;
-        QTest::newRow("over, particles") << "over" << false << 40 << normal;
-        QTest::newRow("resized to 30-pixel cells") << "playing" << true << 20 << QSize(300, 600);
-        QTest::newRow("cells off whole pixels") << "playing" << true << 20 << QSize(315, 610);
+        QTest::newRow("idle") << GameState::Idle << false << 0 << normal;
+        QTest::newRow("playing") << GameState::Playing << false << 0 << normal;
+        QTest::newRow("playing, full rows, particles") << GameState::Playing << true << 120 << normal;
+        QTest::newRow("paused, full rows, particles") << GameState::Paused << true << 120 << normal;
+        QTest::newRow("over") << GameState::Over << true << 0 << normal;
+        QTest::newRow("over, particles") << GameState::Over << false << 40 << normal;
+        QTest::newRow("resized to 30-pixel cells") << GameState::Playing << true << 20 << QSize(300, 600);
+        QTest::newRow("cells off whole pixels") << GameState::Playing << true << 20 << QSize(315, 610);
     }
     void looksAsTheLiteralDrawing()
     {
-        QFETCH(QString, state);
+        QFETCH(GameState, state);
         QFETCH(bool, full);
         QFETCH(int, particles);
         QFETCH(QSize, size);
@@ -451,10 +418,10 @@ private slots:
                 set_rows(*board, {row}, r);
             }
         }
-        place_piece("I", 3, full ? 0 : 2);
+        place(*board, "I", 3, full ? 0 : 2);
         if (full)
             board->current_piece = Cells({{1, 0}, {1, 1}, {1, 2}, {1, 3}}); // its ghost at the bottom of the gap
-        set_state(state != "idle" && state != "over", state == "paused", state == "over");
+        set_flags(*window, state);
         QRandomGenerator random(7);
         for (int i = 0; i < particles; ++i) {
             Particle p(random.bounded(320.0), random.bounded(640.0), QColor(0, 229, 255));

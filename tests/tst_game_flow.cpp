@@ -13,32 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/piece_preview.h"
 
-// The four states a game can be in, set up through the window's own operations.
-enum class GameState { Idle, Playing, Paused, Over };
-Q_DECLARE_METATYPE(GameState)
-
 namespace {
-
-// Locked cells where every piece spawns (columns 3 to 6 of rows 0 and 1), so the next spawn is blocked.
-const QStringList SPAWN_BLOCKERS = {"...XXXX...", "...XXXX..."};
-
-void block_spawn(VorblokBoard &board)
-{
-    set_rows(board, SPAWN_BLOCKERS, 1);
-}
-
-void bring_to(MainWindow &window, GameState state)
-{
-    if (state == GameState::Idle)
-        return;
-    window.start_game();
-    if (state == GameState::Paused)
-        window.pause_game();
-    if (state == GameState::Over) {
-        block_spawn(*window.board);
-        window.spawn_piece();
-    }
-}
 
 QString permutation_of(const QStringList &bag, int from)
 {
@@ -47,30 +22,11 @@ QString permutation_of(const QStringList &bag, int from)
 
 } // namespace
 
-class GameFlowTest : public QObject
+class GameFlowTest : public WindowTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-    VorblokBoard *board = nullptr;
-
-    void show_window()
-    {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-
 private slots:
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-        board = fx->board();
-    }
-    void cleanup() { fx.reset(); }
-
     void startsIdleWithNothingRunning()
     {
         QVERIFY(!window->is_playing);
@@ -96,8 +52,8 @@ private slots:
     void pauseDoesNothingOutsideAGame()
     {
         QFETCH(GameState, state);
-        show_window();
-        bring_to(*window, state);
+        QVERIFY(show_window());
+        QVERIFY(bring_to(*window, state));
         PaintCounter counter(board);
         counter.settle();
 
@@ -113,7 +69,7 @@ private slots:
 
     void startingAGameSpawnsTheFirstPieceAndStartsTheTimers()
     {
-        show_window();
+        QVERIFY(show_window());
         window->start_game();
 
         QVERIFY(window->is_playing);
@@ -198,6 +154,29 @@ private slots:
         QVERIFY2(chi_square < bound, qPrintable(QString("chi-square %1, bound %2").arg(chi_square).arg(bound)));
     }
 
+    // Each set of seven is shuffled on its own. Two independent orders put the same type at the same place once
+    // on average, with a variance of 1, so over 20,000 neighbouring sets of one game the count stays within ten
+    // standard deviations of 20,000. A game that repeats a set (7 a pair) or derives it from the one before
+    // (rotated: 0) is far outside.
+    void laterBagsOfAGameAreShuffledAfresh()
+    {
+        constexpr int sets = 20001;
+        window->start_game();
+        QStringList dealt = {board->current_type, window->next_queue.first()};
+        while (dealt.size() < 7 * sets)
+            dealt.append(window->get_next_piece_type());
+
+        int same_place = 0;
+        for (int i = 7; i < dealt.size(); ++i)
+            same_place += dealt[i] == dealt[i - 7];
+        const int pairs = sets - 1;
+        const double bound = 10.0 * std::sqrt(double(pairs));
+        QVERIFY2(std::abs(same_place - pairs) < bound,
+            qPrintable(QString("%1 types at the place they had in the set before, over %2 pairs of sets")
+                           .arg(same_place)
+                           .arg(pairs)));
+    }
+
     void bagIsRefilledBeforeItDropsBelowSeven()
     {
         for (int take = 1; take <= 30; ++take) {
@@ -212,7 +191,7 @@ private slots:
     {
         window->score_manager->history = nlohmann::ordered_json::parse(
             R"([{"timestamp": "2025-01-05 07:03:09", "score": 5000, "level": 4, "lines": 30, "duration": 200.0}])");
-        show_window();
+        QVERIFY(show_window());
         window->start_game();
         window->score = 1234;
         window->level = 3;
@@ -305,10 +284,10 @@ private slots:
 
     void newGameAfterGameOverStartsAfresh()
     {
-        window->start_game();
+        QVERIFY(bring_to(*window, GameState::Over));
+        // Held in the game that just ended (set directly, since no hold is possible after the game over).
         window->hold_piece = "S";
         window->hold_preview->set_piece("S");
-        bring_to(*window, GameState::Over);
         QVERIFY(window->game_over);
 
         window->start_game();
@@ -326,7 +305,7 @@ private slots:
 
     void pauseAndResumeRestartBothTimersWithFullCountdowns()
     {
-        show_window();
+        QVERIFY(show_window());
         window->start_game();
         window->level = 2;
         PaintCounter counter(board);
@@ -362,7 +341,7 @@ private slots:
     void ticksOutsidePlayChangeNothing()
     {
         QFETCH(GameState, state);
-        bring_to(*window, state);
+        QVERIFY(bring_to(*window, state));
         window->level_time_elapsed = 59.0;
         const auto grid = board->grid;
         const int piece_y = board->piece_y;

@@ -21,34 +21,13 @@ QStringList well(const QStringList &bottom_rows)
     return QStringList(VorblokBoard::BOARD_HEIGHT - bottom_rows.size(), EMPTY_ROW) + bottom_rows;
 }
 
-void place(VorblokBoard &board, const PieceType &type, const Cells &cells, int x, int y)
-{
-    board.current_type = type;
-    board.current_piece = cells;
-    board.piece_x = x;
-    board.piece_y = y;
-}
-
 } // namespace
 
-class GravityTest : public QObject
+class GravityTest : public WindowTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-    VorblokBoard *board = nullptr;
-
 private slots:
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-        board = fx->board();
-    }
-    void cleanup() { fx.reset(); }
-
     void pieceFallsOneRowThenLocksOnTheNextStep()
     {
         window->start_game();
@@ -163,8 +142,7 @@ private slots:
     // The clear is scored before the next spawn finds no room, so the recorded game holds its points.
     void lockWhoseNextPieceDoesNotFitScoresItsRowsFirst()
     {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(show_window());
         window->start_game();
         // Rows 0 and 1 move down one row with the clear and still block every spawn.
         set_rows(*board, {"...XXXX...", "...XXXX..."}, 1);

@@ -40,16 +40,6 @@ QPushButton *button(QWidget *dialog, const QString &text)
     return nullptr;
 }
 
-// Runs `answer` on the modal widget that is open once the event loop turns, cancelled when `context` goes.
-void when_modal(QObject *context, std::function<void(QWidget *)> answer)
-{
-    QTimer::singleShot(0, context, [answer] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        answer(modal);
-    });
-}
-
 // The answer to the confirmation of a clear (no button: the box is closed with Escape), and what it showed.
 struct ConfirmAnswer
 {
@@ -327,7 +317,7 @@ private slots:
         QFETCH(int, answer);
         TempHistory files;
         const QByteArray file = "[\n  {\n    \"score\": 700\n  }\n]";
-        files.write(file);
+        QVERIFY(files.write(file));
         ScoreManager store;
         store.history = Json::array({record("a", 700, 1, 1, 1.0), record("b", 300, 1, 1, 1.0)});
         const Json before = store.history;
@@ -350,7 +340,7 @@ private slots:
     void confirmedClearEmptiesListFileAndTable()
     {
         TempHistory files;
-        files.write("[\n  {\n    \"score\": 700\n  }\n]");
+        QVERIFY(files.write("[\n  {\n    \"score\": 700\n  }\n]"));
         ScoreManager store;
         store.history = Json::array({record("a", 700, 1, 1, 1.0)});
         HistoryDialog dialog(&store);
@@ -415,13 +405,16 @@ private slots:
         w.high_score = 4200;
         w.update_stats_ui();
         ConfirmAnswer confirm {QMessageBox::Yes};
+        bool answered = false;
         when_modal(&w, [&](QWidget *modal) {
             answer_confirmation(&w, confirm);
             button(modal, "Clear History")->click();
             QCOMPARE(w.high_score, 4200);
+            answered = true;
             button(modal, "Close")->click();
         });
         w.show_history();
+        QVERIFY(answered);
         QVERIFY(confirm.asked);
         QCOMPARE(fx.history.read(), QByteArray("[]"));
         QCOMPARE(w.high_score, 0);

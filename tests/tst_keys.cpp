@@ -26,9 +26,6 @@ public:
     int handed_on = 0;
 };
 
-enum class GameState { Idle, Playing, Paused, Over };
-Q_DECLARE_METATYPE(GameState)
-
 namespace {
 
 // What a key press did to the game.
@@ -99,33 +96,20 @@ KeyWatchApplication *watch()
 
 } // namespace
 
-class KeysTest : public QObject
+class KeysTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-    VorblokBoard *board = nullptr;
-
-    // A falling T in open space, from where every action of the table has room to act.
-    void bring_to(GameState state)
+    // The game in `state`, with the keyboard on the board; in a running game a T falls in open space, from
+    // where every action of the table has room to act.
+    [[nodiscard]] bool set_up(GameState state)
     {
-        if (state == GameState::Idle)
-            return;
-        window->start_game();
-        QVERIFY(board->hasFocus());
-        board->current_type = "T";
-        board->current_piece = PIECES["T"].coords;
-        board->piece_x = 3;
-        board->piece_y = 5;
-        if (state == GameState::Paused)
-            window->pause_game();
-        if (state == GameState::Over) {
-            set_rows(*board, {"...XXXX...", "...XXXX..."}, 1);
-            window->spawn_piece();
-            QVERIFY(window->game_over);
-        }
+        if (!bring_to(*window, state))
+            return false;
+        if (state == GameState::Playing || state == GameState::Paused)
+            place(*board, "T", 3, 5);
+        return state == GameState::Idle || board->hasFocus();
     }
 
     // Sends the press and tells whether it was handed on.
@@ -139,13 +123,10 @@ private:
 private slots:
     void init()
     {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-        board = fx->board();
+        WindowTest::init();
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
-    void cleanup() { fx.reset(); }
 
     void everyKeyInEveryState_data()
     {
@@ -176,7 +157,7 @@ private slots:
         QFETCH(GameState, state);
         QFETCH(int, key);
         QFETCH(Effect, effect);
-        bring_to(state);
+        QVERIFY(set_up(state));
         const QStringList before = game_state(*window);
         const QString type = board->current_type;
 
@@ -232,7 +213,7 @@ private slots:
     void keyCodeAloneDecides()
     {
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        bring_to(GameState::Playing);
+        QVERIFY(set_up(GameState::Playing));
         QVERIFY(!press(Qt::Key_A, modifiers));
         QCOMPARE(board->piece_x, 2);
         QTest::simulateEvent(board, true, Qt::Key_D, modifiers, "D", false);
@@ -241,7 +222,7 @@ private slots:
 
     void autoRepeatedPressesActLikeFreshOnes()
     {
-        bring_to(GameState::Playing);
+        QVERIFY(set_up(GameState::Playing));
         board->piece_y = 15;
         for (int i = 0; i < 5; ++i)
             QTest::simulateEvent(board, true, Qt::Key_Down, Qt::NoModifier, QString(), true);
@@ -262,7 +243,7 @@ private slots:
     // Keys reach the window through the focused board; a letter with Shift held is a hold, then the letter.
     void shiftAndALetterHoldThenAct()
     {
-        bring_to(GameState::Playing);
+        QVERIFY(set_up(GameState::Playing));
         QTest::keyClick(board, Qt::Key_A, Qt::ShiftModifier);
         QCOMPARE(window->hold_piece, QString("T"));
         QCOMPARE(board->piece_x, 2);

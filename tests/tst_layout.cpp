@@ -55,13 +55,12 @@ const char *const CONTROLS_SHEET = "QFrame { background-color: #12151c; border: 
 
 } // namespace
 
-class LayoutTest : public QObject
+class LayoutTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *w = nullptr;
+    MainWindow *const &w = window; // the short name this file's checks use
 
     QBoxLayout *main_layout() const { return qobject_cast<QBoxLayout *>(w->centralWidget()->layout()); }
     QBoxLayout *column(int i) const { return box(main_layout()->itemAt(i)); }
@@ -72,12 +71,6 @@ private:
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        w = fx->window.get();
-    }
-    void cleanup() { fx.reset(); }
 
     void threeColumnsSideBySide()
     {

@@ -5,22 +5,11 @@
 #include "support/fixture.h"
 #include "ui/main_window.h"
 
-class LevelsTest : public QObject
+class LevelsTest : public WindowTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *window = nullptr;
-
 private slots:
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        window = fx->window.get();
-    }
-    void cleanup() { fx.reset(); }
-
     void formulasGiveEachLevelItsLengthAndSpeed_data()
     {
         QTest::addColumn<int>("lvl");

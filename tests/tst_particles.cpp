@@ -25,8 +25,10 @@ struct ParticleWindow
     {
         w.fx_timer->stop();
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
+    // A hidden board ignores update(), so the paint counts need the window on screen.
+    [[nodiscard]] bool exposed() { return QTest::qWaitForWindowExposed(&w); }
+
     WindowFixture fx;
     MainWindow &w = *fx.window;
     VorblokBoard &board = *fx.board();
@@ -81,18 +83,24 @@ private slots:
         VorblokBoard &board = *fx.board();
         for (int i = 0; i < 100; ++i)
             board.add_particles(i % 20, BURST_COLOR);
-        const auto check = [&](double Particle::*field, double low, double high) {
+        const struct
+        {
+            double Particle::*field;
+            double low, high;
+        } ranges[] = {
+            {&Particle::x, 0.0, 320.0},
+            {&Particle::vx, -4.0, 4.0},
+            {&Particle::vy, -6.0, 2.0},
+            {&Particle::decay, 0.04, 0.08},
+            {&Particle::size, 3.0, 7.0},
+        };
+        for (const auto &[field, low, high] : ranges) {
             const auto [lo, hi] = std::minmax_element(board.particles.begin(), board.particles.end(),
-                [&](const Particle &a, const Particle &b) { return a.*field < b.*field; });
+                [field = field](const Particle &a, const Particle &b) { return a.*field < b.*field; });
             const double margin = (high - low) * 0.02;
             QVERIFY2((*lo).*field >= low && (*lo).*field < low + margin, qPrintable(QString::number((*lo).*field)));
             QVERIFY2((*hi).*field < high && (*hi).*field > high - margin, qPrintable(QString::number((*hi).*field)));
-        };
-        check(&Particle::x, 0.0, 320.0);
-        check(&Particle::vx, -4.0, 4.0);
-        check(&Particle::vy, -6.0, 2.0);
-        check(&Particle::decay, 0.04, 0.08);
-        check(&Particle::size, 3.0, 7.0);
+        }
     }
 
     void stepMovesBeforeGravity()
@@ -163,6 +171,7 @@ private slots:
         QFETCH(int, paints);
         QFETCH(int, left);
         ParticleWindow pw;
+        QVERIFY(pw.exposed());
         for (double decay : decays)
             pw.board.particles.push_back(particle_with(decay));
         PaintCounter counter(&pw.board);
@@ -175,6 +184,7 @@ private slots:
     void addingABurstAsksForNoRepaint()
     {
         ParticleWindow pw;
+        QVERIFY(pw.exposed());
         PaintCounter counter(&pw.board);
         counter.settle();
         pw.board.add_particles(5, BURST_COLOR);
@@ -219,6 +229,7 @@ private slots:
     void particlesFlyUnderThePauseVeil()
     {
         ParticleWindow pw;
+        QVERIFY(pw.exposed());
         pw.w.start_game();
         pw.w.pause_game();
         QVERIFY(pw.w.is_paused);
@@ -233,6 +244,7 @@ private slots:
     void particlesFlyUnderTheGameOverVeil()
     {
         ParticleWindow pw;
+        QVERIFY(pw.exposed());
         pw.w.start_game();
         pw.board.add_particles(10, BURST_COLOR);
         pw.w.game_over_event();
@@ -247,11 +259,11 @@ private slots:
     void particlesFlyWhileTheHistoryIsOpen()
     {
         ParticleWindow pw;
+        QVERIFY(pw.exposed());
         pw.board.add_particles(3, BURST_COLOR);
         const double y = pw.board.particles.front().y;
         double moved_to = y;
-        QTimer::singleShot(0, &pw.w, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
+        when_modal(&pw.w, [&](QWidget *dialog) {
             QVERIFY(qobject_cast<HistoryDialog *>(dialog));
             pw.w.fx_tick();
             moved_to = pw.board.particles.front().y;
@@ -264,6 +276,7 @@ private slots:
     void newGameButtonRemovesFlyingParticles()
     {
         ParticleWindow pw;
+        QVERIFY(pw.exposed());
         pw.w.start_game();
         pw.board.add_particles(19, BURST_COLOR);
         pw.w.btn_new_game->click();

@@ -47,13 +47,6 @@ QByteArray read_file(const QString &path)
     return file.readAll();
 }
 
-void write_file(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(content), content.size());
-}
-
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -177,7 +170,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, written);
         TempHistory temp;
-        temp.write(file);
+        QVERIFY(temp.write(file));
         ScoreManager store;
         store.save_history();
         QCOMPARE(temp.read(), written);
@@ -255,7 +248,7 @@ private slots:
         QFETCH(qint64, high_before);
         QFETCH(qint64, high_after);
         TempHistory temp;
-        temp.write(records_file(in_file));
+        QVERIFY(temp.write(records_file(in_file)));
         ScoreManager store;
         QCOMPARE(store.history.size(), std::size_t(in_file));
         QCOMPARE(store.get_high_score(), high_before);
@@ -301,7 +294,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(qint64, high);
         TempHistory temp;
-        temp.write(file);
+        QVERIFY(temp.write(file));
         ScoreManager store;
         QCOMPARE(store.get_high_score(), high);
     }
@@ -328,7 +321,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         TempHistory temp;
-        temp.write(file);
+        QVERIFY(temp.write(file));
         {
             // Loading alone gives an empty history and moves nothing.
             CoutCapture out;
@@ -360,9 +353,9 @@ private slots:
         TempHistory temp;
         const QByteArray first = "[{\"score\":";
         const QByteArray second = "{not json";
-        temp.write(first);
+        QVERIFY(temp.write(first));
         ScoreManager().add_record(1, 1, 1, 1.0);
-        temp.write(second);
+        QVERIFY(temp.write(second));
         ScoreManager().add_record(2, 1, 1, 1.0);
 
         const QStringList aside = set_aside_files(temp.dir_path());
@@ -377,7 +370,7 @@ private slots:
     void acceptsNestingOf512Levels()
     {
         TempHistory temp;
-        temp.write(nested_arrays(512));
+        QVERIFY(temp.write(nested_arrays(512)));
         ScoreManager store;
         QCOMPARE(store.history.size(), std::size_t(1));
         store.save_history();
@@ -403,18 +396,18 @@ private slots:
         const QByteArray old_file = records_file(1);
         if (setup == "folder") {
             QVERIFY(dir.mkdir(FILE_NAME));
-            write_file(dir.filePath(FILE_NAME + "/inside"), "kept");
+            QVERIFY(write_file(dir.filePath(FILE_NAME + "/inside"), "kept"));
         } else if (setup == "under_file") {
-            write_file(dir.filePath("regular"), "kept");
+            QVERIFY(write_file(dir.filePath("regular"), "kept"));
             SCORE_FILE = dir.filePath("regular/" + FILE_NAME);
         } else if (setup == "long_name") {
             // A name of 250 characters fits, but the temporary file beside it needs a longer one.
             SCORE_FILE = dir.filePath(QString(250, 'h'));
-            write_file(SCORE_FILE, old_file);
+            QVERIFY(write_file(SCORE_FILE, old_file));
         } else {
             QVERIFY(dir.mkdir("locked"));
             SCORE_FILE = dir.filePath("locked/" + FILE_NAME);
-            write_file(SCORE_FILE, old_file);
+            QVERIFY(write_file(SCORE_FILE, old_file));
             QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
             QFile probe(dir.filePath("locked/probe"));
             if (probe.open(QIODevice::WriteOnly)) {
@@ -452,7 +445,7 @@ private slots:
         // (Qt itself reports the failed stat of that name on standard error).
         SCORE_FILE = QDir(temp.dir_path()).filePath(QString(235, 'h'));
         const QByteArray garbage = "[{\"score\": 12";
-        write_file(SCORE_FILE, garbage);
+        QVERIFY(write_file(SCORE_FILE, garbage));
 
         ScoreManager store;
         CoutCapture out;
@@ -483,7 +476,7 @@ private slots:
         if (action == "add")
             QVERIFY(QDir(temp.dir_path()).mkdir(FILE_NAME));
         else
-            temp.write(file);
+            QVERIFY(temp.write(file));
 
         const ChildOutput output = run_child(temp.dir_path(), action);
         QCOMPARE(output.err, QByteArray());

@@ -22,23 +22,16 @@ QByteArray history_with_best(int score)
 
 } // namespace
 
-class StatusTest : public QObject
+class StatusTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> fx;
-    MainWindow *w = nullptr;
+    MainWindow *const &w = window; // the short name this file's checks use
 
 private slots:
     // Numbers must not follow the system's locale: German would write "1.234.567" and "1,00".
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        fx = std::make_unique<WindowFixture>();
-        w = fx->window.get();
-    }
-    void cleanup() { fx.reset(); }
 
     void freshGameShowsTheStartingValues()
     {
@@ -150,7 +143,7 @@ private slots:
     {
         fx.reset();
         TempHistory history;
-        history.write(history_with_best(5000));
+        QVERIFY(history.write(history_with_best(5000)));
         MainWindow window;
         QCOMPARE(window.lbl_high_score->text(), QString("High Score: 5,000"));
 

@@ -7,9 +7,35 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, display, error, protocol
 
 HISTORY_NAME = ".kestrop_vorblok_history.json"
+
+# What X answers about a window that was destroyed or unmapped between two requests: a dialog or a box that
+# closes while its attributes, name or pixels are being read.
+VANISHED = (error.BadWindow, error.BadDrawable, error.BadMatch)
+
+
+def poll(probe, ready, timeout=5.0, interval=0.05):
+    """Calls probe() until ready(value) holds or the deadline passes, and returns the last value either way, so
+    that the caller's own assertion says what is wrong. A window that vanishes during a probe counts as not ready
+    until the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+            if ready(value) or time.monotonic() >= deadline:
+                return value
+        except VANISHED:
+            if time.monotonic() >= deadline:
+                raise
+        time.sleep(interval)
+
+
+def wait_until(condition, timeout=5.0, what="condition"):
+    """Waits for condition() to hold; fails with `what` when it still does not after `timeout` seconds."""
+    if not poll(condition, bool, timeout):
+        raise AssertionError(f"timed out after {timeout} s waiting for {what}")
 
 
 class Session:
@@ -37,7 +63,7 @@ class Session:
         self.process = subprocess.Popen([self.program], env=self.env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self.wait_for_window("Vorblok")
-        time.sleep(0.5)  # let the first frame be painted
+        self.wait_painted()
         return self.window
 
     def wait_exit(self, timeout=10):
@@ -49,25 +75,39 @@ class Session:
         found = []
         root = self.x.screen().root
         for child in root.query_tree().children:
-            attrs = child.get_attributes()
-            if attrs.map_state != X.IsViewable:
-                continue
-            name = child.get_wm_name()
-            if name is None:
-                prop = child.get_full_property(self.x.intern_atom("_NET_WM_NAME"), 0)
-                name = prop.value.decode() if prop else None
+            try:
+                if child.get_attributes().map_state != X.IsViewable:
+                    continue
+                name = child.get_wm_name()
+                if name is None:
+                    prop = child.get_full_property(self.x.intern_atom("_NET_WM_NAME"), 0)
+                    name = prop.value.decode() if prop else None
+            except VANISHED:
+                continue  # closed since the tree was read: no longer one of the windows
             if title is None or name == title:
                 found.append(child)
         return found
 
     def wait_for_window(self, title, count=1, timeout=15):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            windows = self.top_windows(title)
-            if len(windows) >= count:
-                return windows[-1]
-            time.sleep(0.1)
-        raise AssertionError(f"no window titled {title!r} appeared")
+        windows = poll(lambda: self.top_windows(title), lambda found: len(found) >= count, timeout, 0.1)
+        if len(windows) < count:
+            raise AssertionError(f"no window titled {title!r} appeared")
+        return windows[-1]
+
+    def wait_painted(self, window=None, timeout=10):
+        """Waits until the window shows more than one colour, the same in two pictures in a row: a mapped window
+        is blank until its first frame, and may still be settling its layout just after it."""
+        window = window or self.window
+        last = [None]
+
+        def painted():
+            _, _, w, h = self.geometry(window)
+            data = self.pixels(0, 0, w, h, window)
+            previous, last[0] = last[0], data
+            # Non-overlapping matches of one pixel cover the whole picture only when every pixel is that one.
+            return data == previous and data.count(data[:4]) * 4 != len(data)
+
+        wait_until(painted, timeout, f"window {window.id:#x} to be painted")
 
     def geometry(self, window=None):
         window = window or self.window

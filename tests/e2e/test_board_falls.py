@@ -3,10 +3,9 @@ a gravity step apart (1000 ms at level 1) differ, and both differ from the empty
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Session  # noqa: E402
+from harness import Session, poll  # noqa: E402
 from test_hard_drop_game import WINDOW_HEIGHT, WINDOW_WIDTH, find_new_game_button  # noqa: E402
 
 BOARD_WIDTH, BOARD_HEIGHT = 320, 640
@@ -36,18 +35,16 @@ def main(program):
     with Session(program) as s:
         s.start()
         s.xdotool("mousemove", "--sync", 1279, 1023)  # off the window: the button shows its resting colour
-        time.sleep(0.2)
+        x, y = find_new_game_button(s)  # waits for that colour
         left, top = find_board(s)
         board = lambda: s.pixels(left, top, BOARD_WIDTH, BOARD_HEIGHT)  # noqa: E731
         empty = board()
 
-        x, y = find_new_game_button(s)
         s.click(x, y)
         s.xdotool("mousemove", "--sync", 1279, 1023)
-        time.sleep(0.3)
-        first = board()
-        time.sleep(GRAVITY_STEP + 0.3)
-        second = board()
+        first = poll(board, lambda picture: picture != empty)
+        # Nothing but gravity moves the piece; three steps' time is ample on a busy machine.
+        second = poll(board, lambda picture: picture != first, timeout=3 * GRAVITY_STEP)
 
         assert first != empty, "no piece appeared on the board after NEW GAME"
         assert second != first, "the board did not change over a gravity step"

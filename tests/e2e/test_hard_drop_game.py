@@ -39,8 +39,7 @@ def main(program):
         s.start()
         # Keep the pointer off the window, so the button shows its resting colour.
         s.xdotool("mousemove", "--sync", 1279, 1023)
-        time.sleep(0.2)
-        x, y = find_new_game_button(s)
+        x, y = find_new_game_button(s)  # waits for the resting colour
         s.click(x, y)
         s.xdotool("windowfocus", "--sync", s.window.id)
 
@@ -53,7 +52,7 @@ def main(program):
         # Keys after the game over change nothing: still one game in the file.
         for _ in range(5):
             s.xdotool("key", "space")
-        time.sleep(0.3)
+        time.sleep(0.3)  # nothing to wait for: the keys must change nothing
         history = json.loads(s.history_bytes())
         assert isinstance(history, list) and len(history) == 1, f"history: {history!r}"
         record = history[0]

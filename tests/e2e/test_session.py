@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Session  # noqa: E402
+from harness import Session, poll, wait_until  # noqa: E402
 
 WINDOW_BACKGROUND = (8, 9, 13)
 NEW_GAME_BLUE = (33, 100, 243)
@@ -122,6 +122,11 @@ class Game:
                     found[(c, r)] = t
         return found, screen
 
+    def unlocked(self):
+        """{(column, row): piece type} of the bright cells that are not locked."""
+        found, _ = self.cells()
+        return {pos: t for pos, t in found.items() if pos not in self.locked}
+
     def falling(self):
         """Cells and type of the falling piece: the blocks that are not locked."""
         found, _ = self.cells()
@@ -134,7 +139,8 @@ class Game:
         """Space; returns the cells where the piece came to rest and the new piece at the top."""
         before, kind = self.falling()
         self.key("space")
-        self.settle(0.3)
+        # The piece at rest and the next one at the top: eight blocks that are not locked.
+        poll(self.unlocked, lambda cells: len(cells) == 8)
         found, _ = self.cells()
         entered = {pos for pos in found if pos not in self.locked and pos[1] <= 3}
         landed = {pos for pos in found if pos not in self.locked and pos not in entered}
@@ -162,7 +168,18 @@ class Game:
         self.s.xdotool("windowfocus", "--sync", self.s.window.id)
         self.s.xdotool("key", name)
 
+    def falling_once(self, ready, timeout=5.0):
+        """The falling piece's cells and type once ready(cells, type) holds, or as they are at the deadline."""
+        def probe():
+            cells = self.unlocked()
+            types = set(cells.values())
+            return set(cells), types.pop() if len(types) == 1 else None
+
+        poll(probe, lambda found: len(found[0]) == 4 and found[1] is not None and ready(*found), timeout)
+        return self.falling()
+
     def settle(self, seconds=0.15):
+        """Time for a key to be handled where the test checks that it changed nothing: no event tells of that."""
         time.sleep(seconds)
 
 
@@ -177,15 +194,6 @@ def turned_clockwise(cells):
     return shape({(-r, c) for c, r in cells})
 
 
-def wait_until(condition, timeout=5.0, what="condition"):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
 def history(s):
     raw = s.history_bytes()
     return raw, (json.loads(raw) if raw is not None else None)
@@ -196,8 +204,8 @@ def start_fresh_game(game):
     for _ in range(20):
         game.s.click(*game.new_game)
         game.locked = set()
-        game.settle(0.3)
-        cells, kind = game.falling()
+        # A piece at the top may still be the abandoned game's O; that only means one more round.
+        cells, kind = game.falling_once(lambda cells, _: all(r <= 2 for _, r in cells))
         assert all(r <= 2 for _, r in cells), f"the new piece is not at the top: {sorted(cells)}"
         if kind != "O":
             return cells, kind
@@ -220,14 +228,12 @@ def play_every_key(game):
     for name in ("Left", "a"):
         before, _ = game.falling()
         game.key(name)
-        game.settle()
-        after, _ = game.falling()
+        after, _ = game.falling_once(lambda cells, _: moved(before, cells, -1))
         assert moved(before, after, -1), f"{name} did not move the piece left: {sorted(before)} -> {sorted(after)}"
     for name in ("Right", "d"):
         before, _ = game.falling()
         game.key(name)
-        game.settle()
-        after, _ = game.falling()
+        after, _ = game.falling_once(lambda cells, _: moved(before, cells, 1))
         assert moved(before, after, 1), f"{name} did not move the piece right: {sorted(before)} -> {sorted(after)}"
     assert s.history_bytes() is None
     step("Left, A, Right and D shift the piece one column")
@@ -235,8 +241,7 @@ def play_every_key(game):
     for name in ("Up", "w", "x"):
         before, _ = game.falling()
         game.key(name)
-        game.settle()
-        after, _ = game.falling()
+        after, _ = game.falling_once(lambda cells, _: shape(cells) == turned_clockwise(before))
         assert shape(after) == turned_clockwise(before), \
             f"{name} did not turn the {kind} clockwise: {sorted(before)} -> {sorted(after)}"
     assert s.history_bytes() is None
@@ -247,8 +252,7 @@ def play_every_key(game):
         top = min(r for _, r in before)
         for _ in range(3):
             game.key(name)
-        game.settle()
-        after, _ = game.falling()
+        after, _ = game.falling_once(lambda cells, _: min(r for _, r in cells) >= top + 3)
         # Gravity adds at most one row in this time; three rows need the soft drop.
         assert shape(after) == shape(before) and min(r for _, r in after) >= top + 3, \
             f"{name} did not soft-drop the piece: {sorted(before)} -> {sorted(after)}"
@@ -265,8 +269,8 @@ def play_every_key(game):
 
     assert game.held() == set(), "the hold preview shows a piece before any hold"
     game.key("c")
-    game.settle(0.3)
-    _, after_hold = game.falling()
+    poll(game.held, lambda held: held == {new_kind})
+    _, after_hold = game.falling_once(lambda cells, _: all(r <= 2 for _, r in cells))
     assert game.held() == {new_kind}, f"the hold preview shows {game.held()}, not the {new_kind}"
     game.key("Shift_L")  # refused: the piece came in through a hold
     game.settle()
@@ -275,8 +279,8 @@ def play_every_key(game):
     game.hard_drop()
     _, third = game.falling()
     game.key("Shift_L")
-    game.settle(0.3)
-    swapped_cells, swapped = game.falling()
+    poll(game.held, lambda held: held == {third})
+    swapped_cells, swapped = game.falling_once(lambda _, kind: kind == new_kind)
     assert swapped == new_kind and all(r <= 2 for _, r in swapped_cells), \
         f"Shift did not bring the held {new_kind} back at the top (got {swapped})"
     assert game.held() == {third}, f"the hold preview shows {game.held()} after the swap, not the {third}"
@@ -312,8 +316,7 @@ def play_to_game_over(game):
     assert record["score"] > 0 and record["level"] == 1 and isinstance(record["duration"], float), record
     lines = raw.decode().split("\n")
     assert len(lines) == 9 and lines[0] == "[" and lines[-1] == "]" and not raw.endswith(b"\n"), raw
-    game.settle(0.3)
-    veil = game.well_colour()
+    veil = poll(game.well_colour, lambda colour: colour[0] > colour[2])
     assert veil[0] > veil[2], f"no game-over veil over the well: {veil}"
     game.key("p")
     game.key("space")
@@ -323,6 +326,19 @@ def play_to_game_over(game):
     return raw
 
 
+def open_confirmation(s, dialog, clear):
+    """Clicks Clear History until the confirmation box is up. On a busy machine a click just after the dialog
+    came up can be lost; once the box is open it blocks the dialog, so a repeated click cannot ask twice."""
+    for attempt in range(3):
+        if attempt:
+            print("  note: no confirmation box after the click on Clear History; clicking again", flush=True)
+        s.click(*clear, window=dialog)
+        boxes = poll(lambda: s.top_windows("Confirm Clear"), bool, timeout=5)
+        if boxes:
+            return boxes[-1]
+    raise AssertionError("Clear History opened no confirmation box")
+
+
 def clear_history_in_dialog(game, recorded):
     s = game.s
     s.click(*game.history)
@@ -330,22 +346,23 @@ def clear_history_in_dialog(game, recorded):
     assert dialog.id != s.window.id
     _, _, w, h = s.geometry(dialog)
     assert (w, h) == (550, 420), f"the history dialog is {w} x {h}"
-    time.sleep(0.4)
+    s.wait_painted(dialog)
+    clear_box = Screen(s, dialog).box_of(CLEAR_RED)
     assert s.history_bytes() == recorded
     step("SCORE HISTORY opens the 550 x 420 history dialog; the file is unchanged")
 
-    clear_box = Screen(s, dialog).box_of(CLEAR_RED)
     assert clear_box, "no Clear History button in the dialog"
     clear = centre(clear_box)
 
     for answer, expected in (("n", recorded), ("y", b"[]")):
-        s.click(*clear, window=dialog)
-        box = s.wait_for_window("Confirm Clear")
-        time.sleep(0.3)
+        box = open_confirmation(s, dialog, clear)
+        s.wait_painted(box)
         s.xdotool("windowfocus", "--sync", box.id)
         s.xdotool("key", answer)
         wait_until(lambda: not s.top_windows("Confirm Clear"), what="the confirmation box to close")
-        time.sleep(0.2)
+        if expected == recorded:
+            game.settle(0.2)  # a refused clear writes nothing, so there is nothing to wait for
+        poll(s.history_bytes, lambda content: content == expected)
         assert s.history_bytes() == expected, f"after answering {answer!r} the file holds {s.history_bytes()!r}"
         assert len(s.top_windows("Vorblok")) == 2, "the dialog closed with the confirmation box"
     step("Clear History answered No keeps the record; answered Yes leaves \"[]\"; the dialog stays open")

@@ -1,18 +1,23 @@
 #include "support/fixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 #include "history/score_manager.h"
-#include "rules/pieces.h"
 #include "ui/board.h"
 #include "ui/main_window.h"
 
 TempHistory::TempHistory()
     : old_home(qgetenv("HOME"))
 {
-    QVERIFY2(dir.isValid(), "no temporary folder");
+    if (!dir.isValid())
+        qFatal("no temporary folder for the history file: %s", qPrintable(dir.errorString()));
     qputenv("HOME", dir.path().toLocal8Bit());
     SCORE_FILE = QDir(dir.path()).filePath(".kestrop_vorblok_history.json");
 }
@@ -33,11 +38,9 @@ QString TempHistory::dir_path() const
     return dir.path();
 }
 
-void TempHistory::write(const QByteArray &content) const
+bool TempHistory::write(const QByteArray &content) const
 {
-    QFile file(path());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
+    return write_file(path(), content);
 }
 
 QByteArray TempHistory::read() const
@@ -53,6 +56,15 @@ bool TempHistory::exists() const
     return QFileInfo::exists(path());
 }
 
+bool write_file(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size())
+        return true;
+    qWarning("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    return false;
+}
+
 WindowFixture::WindowFixture()
     : window(std::make_unique<MainWindow>())
 {
@@ -63,6 +75,46 @@ WindowFixture::~WindowFixture() = default;
 VorblokBoard *WindowFixture::board() const
 {
     return window->board;
+}
+
+bool bring_to(MainWindow &window, GameState state)
+{
+    if (state != GameState::Idle)
+        window.start_game();
+    if (state == GameState::Paused)
+        window.pause_game();
+    if (state == GameState::Over) {
+        block_spawn(*window.board);
+        window.spawn_piece();
+    }
+    const bool running = state == GameState::Playing || state == GameState::Paused;
+    return window.is_playing == running && window.is_paused == (state == GameState::Paused)
+        && window.game_over == (state == GameState::Over);
+}
+
+void set_flags(MainWindow &window, GameState state)
+{
+    window.is_playing = state == GameState::Playing || state == GameState::Paused;
+    window.is_paused = state == GameState::Paused;
+    window.game_over = state == GameState::Over;
+}
+
+void block_spawn(VorblokBoard &board)
+{
+    set_rows(board, {"...XXXX...", "...XXXX..."}, 1);
+}
+
+void place(VorblokBoard &board, const PieceType &type, const Cells &cells, int x, int y)
+{
+    board.current_type = type;
+    board.current_piece = cells;
+    board.piece_x = x;
+    board.piece_y = y;
+}
+
+void place(VorblokBoard &board, const PieceType &type, int x, int y)
+{
+    place(board, type, PIECES[type].coords, x, y);
 }
 
 void set_rows(VorblokBoard &board, const QStringList &rows, int last_row)
@@ -90,4 +142,47 @@ QStringList grid_rows(const VorblokBoard &board)
         rows.append(text);
     }
     return rows;
+}
+
+void when_modal(QObject *context, std::function<void(QWidget *)> answer)
+{
+    QTimer::singleShot(0, context, [answer] {
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        const auto close_if_open = qScopeGuard([&modal] {
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto *dialog = qobject_cast<QDialog *>(modal.data()))
+                dialog->reject(); // ends exec() even where a close request would be refused
+            else
+                modal->close();
+        });
+        answer(modal);
+    });
+}
+
+void WindowTest::renew_window()
+{
+    fx.reset(); // the old one first: its clean-up would take the history path away from the new one
+    fx = std::make_unique<WindowFixture>();
+    window = fx->window.get();
+    board = fx->board();
+}
+
+bool WindowTest::show_window()
+{
+    window->show();
+    return QTest::qWaitForWindowExposed(window);
+}
+
+void WindowTest::init()
+{
+    renew_window();
+}
+
+void WindowTest::cleanup()
+{
+    fx.reset();
+    window = nullptr;
+    board = nullptr;
 }
