@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "history/score_manager.h"
-#include "support/fixture.h"
+#include "support/temp_history.h"
 
 using Json = nlohmann::ordered_json;
 
