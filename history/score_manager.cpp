@@ -193,6 +193,10 @@ std::optional<Json> parse_history(const QByteArray &bytes)
     // examine every array again after each of its elements: loading grew with the square of the file.
     if (nests_too_deep(bytes))
         return std::nullopt;
+    // nlohmann-json takes a NUL byte for the end of its input, so a file with one would load cut short, and the
+    // next save would drop what followed it. No JSON text holds one.
+    if (bytes.contains('\0'))
+        return std::nullopt;
     Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
     if (!parsed.is_array()) // a failed parse gives a discarded value, which is no array either
         return std::nullopt;

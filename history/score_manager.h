@@ -13,7 +13,7 @@ extern QString SCORE_FILE;
 void init_score_file();
 
 // The history that a file's bytes hold, or nothing when they are not one JSON array nested at most 512 levels
-// deep. Invalid UTF-8 and lone surrogates fail the parse, so what loads can always be written.
+// deep. Invalid UTF-8, lone surrogates and NUL bytes fail the parse, so what loads can always be written whole.
 std::optional<nlohmann::ordered_json> parse_history(const QByteArray &bytes);
 // The file's text for a history: two-space indentation, keys in each record's own order, ASCII only with
 // lower-case \u escapes, "\n" between lines. Throws nlohmann's type_error for a string that is not UTF-8.

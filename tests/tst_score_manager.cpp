@@ -407,6 +407,7 @@ private slots:
         QTest::newRow("an object, not a list") << QByteArray(R"({"score":300})");
         QTest::newRow("a bare number") << QByteArray("1200");
         QTest::newRow("two values") << QByteArray("[][]");
+        QTest::newRow("a NUL byte after the list") << QByteArray("[]\0[1]", 6);
         QTest::newRow("invalid UTF-8 in a string") << QByteArray("[{\"note\":\"caf\xe9\"}]");
         QTest::newRow("invalid UTF-8 outside strings") << QByteArray("[\xff]");
         QTest::newRow("lone surrogate") << QByteArray("[\"\\ud800\"]");
