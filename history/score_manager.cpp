@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -40,28 +41,36 @@ constexpr int LOCK_WAIT_MS = 200;
 
 // Whether the bytes open more than MAX_NESTING containers inside each other, found in one pass: brackets inside
 // strings, and escaped quotation marks, do not count. Up to the first fault of an invalid text the count is the
-// parser's own, so whatever nests deeper is refused before it is parsed.
+// parser's own, so whatever nests deeper is refused before it is parsed. The bytes must hold no NUL byte: the one
+// that ends a QByteArray's data ends the scan, which lets strcspn skip the bytes between brackets and quotes.
 bool nests_too_deep(const QByteArray &bytes)
 {
     int depth = 0;
-    bool in_string = false;
-    for (const char *p = bytes.cbegin(), *end = bytes.cend(); p != end; ++p) {
-        const char c = *p;
-        if (in_string) {
-            if (c == '\\' && p + 1 != end)
-                ++p;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
+    const char *p = bytes.constData();
+    for (;;) {
+        p += std::strcspn(p, "\"[]{}");
+        switch (*p) {
+        case '\0':
+            return false;
+        case '"':
+            for (++p;; ++p) { // to the closing quotation mark, each backslash skipping the character after it
+                p += std::strcspn(p, "\"\\");
+                if (*p != '\\' || *++p == '\0')
+                    break;
+            }
+            if (*p == '\0')
+                return false;
+            break;
+        case '[':
+        case '{':
             if (++depth > MAX_NESTING)
                 return true;
-        } else if (c == ']' || c == '}') {
+            break;
+        default:
             --depth;
         }
+        ++p;
     }
-    return false;
 }
 
 // Moves the file at SCORE_FILE to a free name beside it; an earlier file set aside is never replaced.
@@ -191,11 +200,9 @@ std::optional<Json> parse_history(const QByteArray &bytes)
 {
     // The depth is counted beforehand because a parser callback, nlohmann's way to watch it, makes the parser
     // examine every array again after each of its elements: loading grew with the square of the file.
-    if (nests_too_deep(bytes))
-        return std::nullopt;
     // nlohmann-json takes a NUL byte for the end of its input, so a file with one would load cut short, and the
     // next save would drop what followed it. No JSON text holds one.
-    if (bytes.contains('\0'))
+    if (bytes.contains('\0') || nests_too_deep(bytes))
         return std::nullopt;
     Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
     if (!parsed.is_array()) // a failed parse gives a discarded value, which is no array either
