@@ -83,7 +83,8 @@ private:
         path = QDir(dir.path()).filePath(".kestrop_vorblok_history.json");
         SCORE_FILE = path;
         ScoreManager store;
-        // Enough records for 50 MB, counted from the size of the first thousand in the file's layout.
+        // Enough records for 50 MB, counted from the size of the first thousand in the file's layout (later records are
+        // longer, so the file comes to about 53 MB).
         const qint64 per_thousand = qint64(history_text(make_history(1000)).size());
         store.history = make_history(int(LARGE_FILE_BYTES * 1000 / per_thousand) + 1000);
         store.save_history();

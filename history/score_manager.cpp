@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -41,36 +40,28 @@ constexpr int LOCK_WAIT_MS = 200;
 
 // Whether the bytes open more than MAX_NESTING containers inside each other, found in one pass: brackets inside
 // strings, and escaped quotation marks, do not count. Up to the first fault of an invalid text the count is the
-// parser's own, so whatever nests deeper is refused before it is parsed. The bytes must hold no NUL byte: the one
-// that ends a QByteArray's data ends the scan, which lets strcspn skip the bytes between brackets and quotes.
+// parser's own, so whatever nests deeper is refused before it is parsed.
 bool nests_too_deep(const QByteArray &bytes)
 {
     int depth = 0;
-    const char *p = bytes.constData();
-    for (;;) {
-        p += std::strcspn(p, "\"[]{}");
-        switch (*p) {
-        case '\0':
-            return false;
-        case '"':
-            for (++p;; ++p) { // to the closing quotation mark, each backslash skipping the character after it
-                p += std::strcspn(p, "\"\\");
-                if (*p != '\\' || *++p == '\0')
-                    break;
-            }
-            if (*p == '\0')
-                return false;
-            break;
-        case '[':
-        case '{':
+    bool in_string = false;
+    for (const char *p = bytes.cbegin(), *end = bytes.cend(); p != end; ++p) {
+        const char c = *p;
+        if (in_string) {
+            if (c == '\\' && p + 1 != end)
+                ++p;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
             if (++depth > MAX_NESTING)
                 return true;
-            break;
-        default:
+        } else if (c == ']' || c == '}') {
             --depth;
         }
-        ++p;
     }
+    return false;
 }
 
 // Moves the file at SCORE_FILE to a free name beside it; an earlier file set aside is never replaced.
