@@ -130,6 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         }
         for (const QString &file : files)
             check_through_the_file(read_file(file));
+        std::fprintf(stderr, "history file round trip: %lld seed files of %s\n", qlonglong(files.size()), arg);
     }
     return 0;
 }
