@@ -14,7 +14,9 @@ and whether it is met; the last line sums up. Exits 1 when a goal is not met.
   shows what the game's always-running effects timer costs. CPU time is every thread's run time from
   /proc/<pid>/task/*/schedstat in nanoseconds: the utime + stime of /proc/<pid>/stat count 10 ms clock ticks,
   too coarse for an idle program.
-- history: save_history of 100 records and load_history of 150 (bench_history, Google Benchmark), against 1 ms.
+- history: save_history of 100 records and load_history of 150 (bench_history, Google Benchmark), against 1 ms;
+  load_history of a 50 MB history against nlohmann-json's plain parse of the same bytes, in the same run with the
+  repetitions interleaved, against 1.5 times the parse.
 """
 
 import glob
@@ -227,7 +229,7 @@ def measure_idle(build_dir):
 def measure_history(build_dir):
     bench = find_program(build_dir, "bench_history")
     out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_repetitions=5",
-                          "--benchmark_report_aggregates_only=true"],
+                          "--benchmark_report_aggregates_only=true", "--benchmark_enable_random_interleaving=true"],
                          check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     medians = {}
     for entry in json.loads(out)["benchmarks"]:
@@ -238,6 +240,8 @@ def measure_history(build_dir):
                         ("load_history_of_150", "load_history of 150 records")):
         ms = medians[name]
         report(label, ms, 1.0, "ms", 1.0, what=("took", "goal"))
+    report("load_history of a 50 MB history against a plain parse of it", medians["load_history_of_50_mb"],
+           medians["plain_parse_of_50_mb"], "ms", 1.5, what=("load_history", "plain parse"))
 
 
 FIGURES = {"startup": measure_startup, "memory": measure_memory, "idle": measure_idle, "history": measure_history}

@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
+#include "history/json_numbers.h"
 #include "history/score_manager.h"
 #include "ui/main_window.h"
 #include "ui/numbers.h"
@@ -59,8 +59,6 @@ constexpr qint64 MISSING_SCORE = 0;
 constexpr qint64 MISSING_LEVEL = 1;
 constexpr qint64 MISSING_LINES = 0;
 constexpr double MISSING_DURATION = 0.0;
-// 2^63, exact as a double: every whole double below it in size converts to a 64-bit integer.
-constexpr double INT64_LIMIT = 9223372036854775808.0;
 // Up to 2^53 a double holds every whole second exactly and the minutes fit a 64-bit count; a longer duration,
 // only in a file changed by hand, shows as it is written.
 constexpr double LONGEST_DURATION = 9007199254740992.0;
@@ -88,17 +86,8 @@ QString score_text(const Json *value)
 {
     if (!value)
         return group_thousands(MISSING_SCORE);
-    if (value->is_number_unsigned()) {
-        const auto score = value->get<quint64>();
-        if (score <= quint64(std::numeric_limits<qint64>::max()))
-            return group_thousands(qint64(score));
-    } else if (value->is_number_integer()) {
-        return group_thousands(value->get<qint64>());
-    } else if (value->is_number_float()) {
-        const double score = value->get<double>();
-        if (std::trunc(score) == score && score >= -INT64_LIMIT && score < INT64_LIMIT)
-            return group_thousands(qint64(score));
-    }
+    if (const auto score = exact_int64(*value))
+        return group_thousands(*score);
     return json_text(*value);
 }
 

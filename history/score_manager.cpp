@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "history/json_numbers.h"
 
 QString SCORE_FILE;
 
@@ -30,25 +33,35 @@ const char *const SAVE_ERROR_PREFIX = "Error saving history: ";
 constexpr std::size_t MAX_RECORDS = 100;
 // Writing a value back recurses once per level of nesting; deeper content could overflow the stack.
 constexpr int MAX_NESTING = 512;
+// Beside the history file while a window changes it.
+const char *const LOCK_SUFFIX = ".lock";
+// Another window's save holds the lock for a few milliseconds; waiting much longer would freeze the game.
+constexpr int LOCK_WAIT_MS = 200;
 
-// The history that the file's bytes hold, or nothing when they are not one JSON array nested at most
-// MAX_NESTING levels deep. Invalid UTF-8 and lone surrogates fail the parse, so what loads can always be written.
-std::optional<Json> parse_history(const QByteArray &bytes)
+// Whether the bytes open more than MAX_NESTING containers inside each other, found in one pass: brackets inside
+// strings, and escaped quotation marks, do not count. Up to the first fault of an invalid text the count is the
+// parser's own, so whatever nests deeper is refused before it is parsed.
+bool nests_too_deep(const QByteArray &bytes)
 {
-    bool too_deep = false;
-    const Json::parser_callback_t limit_nesting = [&too_deep](int depth, Json::parse_event_t event, Json &) {
-        // depth counts the containers around the one that starts here; the parser itself does not recurse
-        const bool opens = event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start;
-        if (opens && depth >= MAX_NESTING) {
-            too_deep = true;
-            return false;
+    int depth = 0;
+    bool in_string = false;
+    for (const char *p = bytes.cbegin(), *end = bytes.cend(); p != end; ++p) {
+        const char c = *p;
+        if (in_string) {
+            if (c == '\\' && p + 1 != end)
+                ++p;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_NESTING)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
         }
-        return true;
-    };
-    Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), limit_nesting, false);
-    if (too_deep || !parsed.is_array())
-        return std::nullopt;
-    return parsed;
+    }
+    return false;
 }
 
 // Moves the file at SCORE_FILE to a free name beside it; an earlier file set aside is never replaced.
@@ -75,24 +88,59 @@ bool write_history_file(const Json &history, QString &error)
 {
     std::string text;
     try {
-        // Two-space indentation, keys in each record's own order, ASCII only with lower-case \u escapes.
-        text = history.dump(2, ' ', true);
+        text = history_text(history);
     } catch (const Json::exception &e) {
         error = QString::fromUtf8(e.what());
         return false;
     }
     QSaveFile file(SCORE_FILE);
     // Text mode writes the platform's line ending; strings escape their own line breaks, so only the layout's change.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // Unbuffered, so a full disk shows in write() itself: a buffered file can commit, and replace the old one,
+    // although flushing its buffer failed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         error = file.errorString();
         return false;
     }
     const qint64 size = qint64(text.size());
-    if (file.write(text.data(), size) != size || !file.commit()) {
+    if (file.write(text.data(), size) != size) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         error = file.errorString();
         return false;
     }
     return true;
+}
+
+// What the file at SCORE_FILE holds at this moment.
+struct FileContent
+{
+    Json history = Json::array();
+    bool unreadable = false; // a file is there but holds no history; it is set aside before anything replaces it
+};
+
+FileContent read_history_file()
+{
+    FileContent content;
+    const QFileInfo info(SCORE_FILE);
+    // Only a regular file can hold a history; a folder or anything else at the path is never moved or read.
+    if (!info.exists() || !info.isFile())
+        return content;
+
+    std::optional<Json> loaded;
+    QFile file(SCORE_FILE);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            loaded = parse_history(bytes);
+    }
+    if (loaded)
+        content.history = std::move(*loaded);
+    else
+        content.unreadable = true;
+    return content;
 }
 
 void report_save_error(const QString &error)
@@ -105,26 +153,58 @@ void report_save_error(const QString &error)
 // range of qint64 (a file may hold 1e300 or an unsigned 64-bit value).
 qint64 whole_points(const Json &score)
 {
-    constexpr qint64 most = std::numeric_limits<qint64>::max();
-    constexpr qint64 least = std::numeric_limits<qint64>::min();
-    if (score.is_number_unsigned()) {
-        const auto value = score.get<Json::number_unsigned_t>();
-        return value > Json::number_unsigned_t(most) ? most : qint64(value);
-    }
-    if (score.is_number_integer())
-        return score.get<Json::number_integer_t>();
-    const double value = score.get<Json::number_float_t>();
-    constexpr double two_to_63 = 9223372036854775808.0;
+    if (!score.is_number_float()) // only an unsigned value beyond qint64 does not fit
+        return exact_int64(score).value_or(std::numeric_limits<qint64>::max());
+    const double value = std::trunc(score.get<Json::number_float_t>());
     if (std::isnan(value))
         return 0;
-    if (value >= two_to_63)
-        return most;
-    if (value < -two_to_63)
-        return least;
-    return qint64(value);
+    return exact_int64(value).value_or(
+        value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+}
+
+// Applies `change` to what the file holds now and writes the result back, so that what another window wrote
+// meanwhile is kept; the list in memory becomes what was written, or what could not be.
+template<typename Change> void change_history_file(Json &history, Change change)
+{
+    QLockFile lock(SCORE_FILE + LOCK_SUFFIX);
+    // Another window holds the lock only while it saves. One that cannot be had in a moment (a window hung
+    // mid-save, a folder that takes no new file) must neither freeze the game nor cost the record: save without it.
+    // A lock left by a window that died is taken over at once.
+    (void)lock.tryLock(LOCK_WAIT_MS);
+    FileContent content = read_history_file();
+    change(content.history);
+    history = std::move(content.history);
+
+    QString error;
+    // Without the unreadable file safely aside, writing would destroy it: report and keep it for the next save.
+    if (content.unreadable && !set_aside_file(error)) {
+        report_save_error(error);
+        return;
+    }
+    if (!write_history_file(history, error))
+        report_save_error(error);
 }
 
 } // namespace
+
+std::optional<Json> parse_history(const QByteArray &bytes)
+{
+    // The depth is counted beforehand because a parser callback, nlohmann's way to watch it, makes the parser
+    // examine every array again after each of its elements: loading grew with the square of the file.
+    // nlohmann-json takes a NUL byte for the end of its input, so a file with one would load cut short, and the
+    // next save would drop what followed it. No JSON text holds one.
+    if (bytes.contains('\0') || nests_too_deep(bytes))
+        return std::nullopt;
+    Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    if (!parsed.is_array()) // a failed parse gives a discarded value, which is no array either
+        return std::nullopt;
+    return parsed;
+}
+
+std::string history_text(const Json &history)
+{
+    return history.dump(2, ' ', true);
+}
 
 void init_score_file()
 {
@@ -138,39 +218,14 @@ ScoreManager::ScoreManager()
 
 void ScoreManager::load_history()
 {
-    history = Json::array();
-    set_aside_unreadable_file = false;
-    const QFileInfo info(SCORE_FILE);
-    // Only a regular file can hold a history; a folder or anything else at the path is never moved or read.
-    if (!info.exists() || !info.isFile())
-        return;
-
-    std::optional<Json> loaded;
-    QFile file(SCORE_FILE);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            loaded = parse_history(bytes);
-    }
-    if (loaded)
-        history = std::move(*loaded);
-    else
-        set_aside_unreadable_file = true;
+    history = read_history_file().history;
 }
 
+// The list in memory is written whole (a confirmed clear sets it empty first); the file is read only to find out
+// whether it must be set aside.
 void ScoreManager::save_history()
 {
-    QString error;
-    if (set_aside_unreadable_file) {
-        // Without the old file safely aside, writing would destroy it: report and keep it for the next save.
-        if (QFileInfo(SCORE_FILE).isFile() && !set_aside_file(error)) {
-            report_save_error(error);
-            return;
-        }
-        set_aside_unreadable_file = false;
-    }
-    if (!write_history_file(history, error))
-        report_save_error(error);
+    change_history_file(history, [this](Json &in_file) { in_file = history; });
 }
 
 void ScoreManager::add_record(qint64 score, int level, int lines, double duration_seconds)
@@ -182,10 +237,11 @@ void ScoreManager::add_record(qint64 score, int level, int lines, double duratio
     record["lines"] = lines;
     record["duration"] = duration_seconds;
 
-    history.insert(history.begin(), std::move(record));
-    if (history.size() > MAX_RECORDS)
-        history.erase(history.begin() + std::ptrdiff_t(MAX_RECORDS), history.end());
-    save_history();
+    change_history_file(history, [&record](Json &in_file) {
+        in_file.insert(in_file.begin(), std::move(record));
+        if (in_file.size() > MAX_RECORDS)
+            in_file.erase(in_file.begin() + std::ptrdiff_t(MAX_RECORDS), in_file.end());
+    });
 }
 
 qint64 ScoreManager::get_high_score() const

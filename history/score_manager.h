@@ -1,15 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 // Path of the history file; fixed once at start-up (init_score_file) before the application object exists.
 extern QString SCORE_FILE;
 void init_score_file();
 
-// Keeps the finished games, newest first, in one JSON file in the home directory.
+// The history that a file's bytes hold, or nothing when they are not one JSON array nested at most 512 levels
+// deep. Invalid UTF-8, lone surrogates and NUL bytes fail the parse, so what loads can always be written whole.
+std::optional<nlohmann::ordered_json> parse_history(const QByteArray &bytes);
+// The file's text for a history: two-space indentation, keys in each record's own order, ASCII only with
+// lower-case \u escapes, "\n" between lines. Throws nlohmann's type_error for a string that is not UTF-8.
+std::string history_text(const nlohmann::ordered_json &history);
+
+// Keeps the finished games, newest first, in one JSON file in the home directory. Several windows may share the
+// file: every change starts from what the file holds at that moment, under a lock file beside it.
 class ScoreManager
 {
 public:
@@ -22,9 +33,4 @@ public:
 
     // Always an array; its records keep their keys in file order.
     nlohmann::ordered_json history = nlohmann::ordered_json::array();
-
-private:
-    // The file found at load could not be read as a history; the next save moves it aside before writing,
-    // so the player's old records are never overwritten.
-    bool set_aside_unreadable_file = false;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Figures of the whole program against a bare window holding one label: start-up to the first painted frame
 # (offscreen), peak resident memory after the first frame and idle CPU (both under Xvfb), and the history
-# store's save of 100 records and load of 150. Prints every ratio and whether it meets its goal; exits non-zero
+# store's save of 100 records, load of 150, and load of a 50 MB history against a plain parse of the same bytes. Prints every ratio and whether it meets its goal; exits non-zero
 # when one does not. Takes about a minute.
 # Usage: scripts/bench_system.sh [build-dir]   (build-bench by default, a Release build with the benchmarks on)
 set -uo pipefail

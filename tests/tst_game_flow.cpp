@@ -189,8 +189,9 @@ private slots:
 
     void blockedSpawnEndsTheGameAndRecordsIt()
     {
-        window->score_manager->history = nlohmann::ordered_json::parse(
-            R"([{"timestamp": "2025-01-05 07:03:09", "score": 5000, "level": 4, "lines": 30, "duration": 200.0}])");
+        QVERIFY(fx->history.write(
+            R"([{"timestamp": "2025-01-05 07:03:09", "score": 5000, "level": 4, "lines": 30, "duration": 200.0}])"));
+        window->score_manager->load_history();
         QVERIFY(show_window());
         window->start_game();
         window->score = 1234;

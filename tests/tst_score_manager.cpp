@@ -1,19 +1,26 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdlib>
 #include <initializer_list>
 #include <iostream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "history/score_manager.h"
 #include "support/temp_history.h"
@@ -30,6 +37,12 @@ const QRegularExpression SAVE_ERROR_LINE("^Error saving history: [^\\n]+\\n$");
 // A child run of this program loads the history under $HOME and, for "add", adds one record; it then ends at
 // once without flushing anything, so the parent sees only what the store itself flushed.
 const char *const CHILD_ACTION = "VORBLOK_HISTORY_CHILD";
+// How such a child makes its writes fail: a number caps the size of every file it writes (RLIMIT_FSIZE, with
+// SIGXFSZ ignored so that write() fails with EFBIG); "full disk" puts the history on a 64 KiB tmpfs of its own
+// and fills it (ENOSPC; root only).
+const char *const CHILD_FAILURE = "VORBLOK_HISTORY_FAILURE";
+const char *const FULL_DISK = "full disk";
+constexpr int CANNOT_FILL_DISK = 77;
 
 QByteArray lines(std::initializer_list<const char *> parts)
 {
@@ -96,19 +109,97 @@ struct ChildOutput
 {
     QByteArray out;
     QByteArray err;
+    int status = -1;
 };
 
-ChildOutput run_child(const QString &home, const QString &action)
+ChildOutput run_child(const QString &home, const QString &action, const QString &failure = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert(CHILD_ACTION, action);
+    if (!failure.isEmpty())
+        env.insert(CHILD_FAILURE, failure);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     if (!child.waitForFinished(30000))
         child.kill();
-    return {child.readAllStandardOutput(), child.readAllStandardError()};
+    const int status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return {child.readAllStandardOutput(), child.readAllStandardError(), status};
+}
+
+QList<qint64> scores(const Json &history)
+{
+    QList<qint64> list;
+    for (const Json &record : history)
+        list.append(record["score"].get<qint64>());
+    return list;
+}
+
+// The best of three timings of `run`, in microseconds.
+template<typename Run> qint64 best_of_three(Run run)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        best = std::min(best, clock.nsecsElapsed() / 1000);
+    }
+    return best;
+}
+
+// In a child (see CHILD_FAILURE): makes writing fail, changes the history as a game over ("add") or a confirmed
+// clear ("clear") does, and checks what a failed save must leave: the old file whole, nothing else beside it, and
+// the change kept in memory. Exit status 0 when all holds, else 1 with the broken promise on standard error.
+int change_with_failing_writes(const QByteArray &action, const QByteArray &failure)
+{
+    init_score_file();
+    const QString dir = QFileInfo(SCORE_FILE).path();
+    const QByteArray old_file = read_file(SCORE_FILE);
+    QStringList left_beside = {FILE_NAME};
+    if (failure == FULL_DISK) {
+        // In a mount namespace of its own, so the tmpfs goes with the child whatever happens.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") != 0)
+            return CANNOT_FILL_DISK;
+        QFile file(SCORE_FILE);
+        QFile filler(QDir(dir).filePath("filler"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(old_file) != old_file.size() || !file.flush()
+            || !filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return CANNOT_FILL_DISK;
+        file.close();
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) { }
+        left_beside.append("filler");
+    } else {
+        const rlim_t cap = failure.toULongLong();
+        const rlimit limit {cap, cap};
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+    ScoreManager store;
+    const std::size_t loaded = store.history.size();
+    if (action == "add") {
+        store.add_record(4321, 5, 6, 7.0);
+    } else {
+        store.history = Json::array();
+        store.save_history();
+    }
+
+    QStringList broken;
+    if (read_file(SCORE_FILE) != old_file)
+        broken << "the old file changed";
+    if (entries(dir) != left_beside)
+        broken << "the folder holds " + entries(dir).join(", ");
+    const bool kept = action == "add" ? store.history.size() == std::min<std::size_t>(loaded + 1, 100)
+            && store.history[0]["score"] == 4321 && store.get_high_score() == 4321
+                                      : store.history.empty() && store.get_high_score() == 0;
+    if (!kept)
+        broken << "memory holds " + QString::fromStdString(store.history.dump());
+    std::cerr << broken.join("; ").toStdString();
+    return broken.isEmpty() ? 0 : 1;
 }
 
 } // namespace
@@ -309,12 +400,14 @@ private slots:
         QTest::newRow("an object, not a list") << QByteArray(R"({"score":300})");
         QTest::newRow("a bare number") << QByteArray("1200");
         QTest::newRow("two values") << QByteArray("[][]");
+        QTest::newRow("a NUL byte after the list") << QByteArray("[]\0[1]", 6);
         QTest::newRow("invalid UTF-8 in a string") << QByteArray("[{\"note\":\"caf\xe9\"}]");
         QTest::newRow("invalid UTF-8 outside strings") << QByteArray("[\xff]");
         QTest::newRow("lone surrogate") << QByteArray("[\"\\ud800\"]");
         QTest::newRow("number beyond a real") << QByteArray(R"([{"score":1e400}])");
         QTest::newRow("513 levels of nesting") << nested_arrays(513);
         QTest::newRow("100000 levels of nesting") << nested_arrays(100000);
+        QTest::newRow("513 levels after a string ending in a backslash") << "[\"\\\\\"," + nested_arrays(512) + "]";
     }
 
     void unreadableFileIsKept()
@@ -367,16 +460,26 @@ private slots:
         QVERIFY(kept.contains(second));
     }
 
+    void acceptsNestingOf512Levels_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("512 levels") << nested_arrays(512);
+        QTest::newRow("brackets inside a string") << "[\"" + QByteArray(600, '[') + "\"]";
+        QTest::newRow("after an escaped quotation mark") << "[\"\\\"" + QByteArray(600, '{') + "\"]";
+    }
+
     void acceptsNestingOf512Levels()
     {
+        QFETCH(QByteArray, file);
         TempHistory temp;
-        QVERIFY(temp.write(nested_arrays(512)));
+        QVERIFY(temp.write(file));
         ScoreManager store;
         QCOMPARE(store.history.size(), std::size_t(1));
         store.save_history();
         QVERIFY(set_aside_files(temp.dir_path()).isEmpty());
         ScoreManager reloaded;
-        QCOMPARE(text_of(reloaded.history), nested_arrays(512));
+        QCOMPARE(text_of(reloaded.history), text_of(store.history));
+        QCOMPARE(text_of(reloaded.history), file);
     }
 
     void failedSaveReportsOneLineAndKeepsTheRecord_data()
@@ -456,6 +559,137 @@ private slots:
         QCOMPARE(store.get_high_score(), qint64(55));
     }
 
+    // Every failure while writing, in the game-over save and in the dialog's confirmed clear: the old file stays
+    // byte for byte, one line is printed at once, and the change is kept in memory.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("failure");
+        // 512 bytes take the lock file but not the new history; the clear's "[]" needs a cap of one byte.
+        QTest::newRow("game over, file too large") << "add"
+                                                   << "512";
+        QTest::newRow("confirmed clear, file too large") << "clear"
+                                                         << "1";
+        QTest::newRow("game over, disk full") << "add" << FULL_DISK;
+        QTest::newRow("confirmed clear, disk full") << "clear" << FULL_DISK;
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, failure);
+        if (failure == FULL_DISK && geteuid() != 0)
+            QSKIP("a disk of its own to fill needs root");
+        TempHistory temp;
+        const QByteArray old_file = records_file(40);
+        QVERIFY(temp.write(old_file));
+
+        const ChildOutput output = run_child(temp.dir_path(), action, failure);
+        if (output.status == CANNOT_FILL_DISK)
+            QSKIP("no tmpfs could be mounted here");
+        QVERIFY2(output.status == 0, output.err.constData());
+        QCOMPARE(output.err, QByteArray());
+        QVERIFY2(SAVE_ERROR_LINE.match(QString::fromUtf8(output.out)).hasMatch(), output.out.constData());
+        QCOMPARE(temp.read(), old_file);
+        QCOMPARE(entries(temp.dir_path()), QStringList {FILE_NAME});
+    }
+
+    // Two windows on one file: every change starts from what the file holds, so neither a game nor a clear of
+    // one window is undone by the other, and each window's list follows the file.
+    void twoStoresKeepEachOthersChanges()
+    {
+        TempHistory temp;
+        QVERIFY(temp.write(records_file(1)));
+        ScoreManager first;
+        ScoreManager second;
+        first.add_record(100, 1, 1, 1.0);
+        second.add_record(200, 1, 1, 1.0);
+        QCOMPARE(scores(second.history), QList<qint64>({200, 100, 0}));
+        first.add_record(300, 1, 1, 1.0);
+        QCOMPARE(scores(first.history), QList<qint64>({300, 200, 100, 0}));
+        QCOMPARE(first.get_high_score(), qint64(300));
+        QCOMPARE(text_of(ScoreManager().history), text_of(first.history));
+
+        // What the dialog does on a confirmed clear.
+        second.history = Json::array();
+        second.save_history();
+        QCOMPARE(temp.read(), QByteArray("[]"));
+        first.add_record(50, 1, 1, 1.0);
+        QCOMPARE(scores(first.history), QList<qint64>({50}));
+        QCOMPARE(first.get_high_score(), qint64(50));
+        QCOMPARE(text_of(ScoreManager().history), text_of(first.history));
+        QCOMPARE(entries(temp.dir_path()), QStringList {FILE_NAME});
+    }
+
+    void fileSpoiledAfterLoadIsSetAsideNotOverwritten()
+    {
+        TempHistory temp;
+        QVERIFY(temp.write(records_file(3)));
+        ScoreManager store;
+        const QByteArray spoiled = "[{\"score\": 9";
+        QVERIFY(temp.write(spoiled));
+        store.add_record(10, 1, 1, 1.0);
+        QCOMPARE(scores(store.history), QList<qint64>({10}));
+        const QStringList aside = set_aside_files(temp.dir_path());
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(read_file(QDir(temp.dir_path()).filePath(aside[0])), spoiled);
+    }
+
+    // The lock beside the file: a save waits only a moment for another window's lock, then saves without it and
+    // leaves that lock alone; a lock left by a window that died is taken over at once.
+    void lockBesideTheFile_data()
+    {
+        QTest::addColumn<bool>("holder_alive");
+        QTest::newRow("held by a window that is saving") << true;
+        QTest::newRow("left by a window that died") << false;
+    }
+
+    void lockBesideTheFile()
+    {
+        QFETCH(bool, holder_alive);
+        TempHistory temp;
+        const QString lock_path = temp.path() + ".lock";
+        QLockFile held(lock_path);
+        if (holder_alive)
+            QVERIFY(held.tryLock(0));
+        else
+            QCOMPARE(run_child(temp.dir_path(), "lock").status, 0);
+        QVERIFY(QFileInfo::exists(lock_path));
+
+        ScoreManager store;
+        CoutCapture out;
+        QElapsedTimer clock;
+        clock.start();
+        store.add_record(700, 1, 1, 1.0);
+        const qint64 waited = clock.elapsed();
+        QCOMPARE(out.text(), QByteArray());
+        QCOMPARE(ScoreManager().get_high_score(), qint64(700));
+        if (holder_alive) {
+            QVERIFY2(waited >= 150 && waited < 1000, qPrintable(QString::number(waited)));
+            QVERIFY(QFileInfo::exists(lock_path));
+            held.unlock();
+        } else {
+            QVERIFY2(waited < 150, qPrintable(QString::number(waited)));
+        }
+        QCOMPARE(entries(temp.dir_path()), QStringList {FILE_NAME});
+    }
+
+    // A long list loads about as fast as the JSON library parses it: a cost that grew with the square of the file
+    // would be many times the parse here.
+    void largeFileLoadsInLinearTime()
+    {
+        TempHistory temp;
+        const QByteArray file = records_file(40000);
+        QVERIFY(temp.write(file));
+        ScoreManager store;
+        const qint64 load = best_of_three([&store] { store.load_history(); });
+        QCOMPARE(store.history.size(), std::size_t(40000));
+        Json parsed;
+        const qint64 parse = best_of_three([&file, &parsed] { parsed = Json::parse(file.cbegin(), file.cend()); });
+        QCOMPARE(parsed.size(), std::size_t(40000));
+        QVERIFY2(load < 3 * parse, qPrintable(QString("load %1 us, parse %2 us").arg(load).arg(parse)));
+    }
+
     void standardOutput_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -491,6 +725,14 @@ private slots:
 int main(int argc, char *argv[])
 {
     const QByteArray action = qgetenv(CHILD_ACTION);
+    if (!action.isEmpty() && qEnvironmentVariableIsSet(CHILD_FAILURE))
+        std::_Exit(change_with_failing_writes(action, qgetenv(CHILD_FAILURE)));
+    if (action == "lock") {
+        // Ends holding the lock, as a window that dies mid-save leaves it.
+        init_score_file();
+        QLockFile lock(SCORE_FILE + ".lock");
+        std::_Exit(lock.tryLock(0) ? 0 : 1);
+    }
     if (!action.isEmpty()) {
         init_score_file();
         ScoreManager store;
