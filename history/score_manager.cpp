@@ -162,29 +162,6 @@ qint64 whole_points(const Json &score)
         value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
 }
 
-// Applies `change` to what the file holds now and writes the result back, so that what another window wrote
-// meanwhile is kept; the list in memory becomes what was written, or what could not be.
-template<typename Change> void change_history_file(Json &history, Change change)
-{
-    QLockFile lock(SCORE_FILE + LOCK_SUFFIX);
-    // Another window holds the lock only while it saves. One that cannot be had in a moment (a window hung
-    // mid-save, a folder that takes no new file) must neither freeze the game nor cost the record: save without it.
-    // A lock left by a window that died is taken over at once.
-    (void)lock.tryLock(LOCK_WAIT_MS);
-    FileContent content = read_history_file();
-    change(content.history);
-    history = std::move(content.history);
-
-    QString error;
-    // Without the unreadable file safely aside, writing would destroy it: report and keep it for the next save.
-    if (content.unreadable && !set_aside_file(error)) {
-        report_save_error(error);
-        return;
-    }
-    if (!write_history_file(history, error))
-        report_save_error(error);
-}
-
 } // namespace
 
 std::optional<Json> parse_history(const QByteArray &bytes)
@@ -225,7 +202,9 @@ void ScoreManager::load_history()
 // whether it must be set aside.
 void ScoreManager::save_history()
 {
-    change_history_file(history, [this](Json &in_file) { in_file = history; });
+    // The whole list replaces the file, so no earlier change that failed to save needs applying again.
+    unsaved_changes.clear();
+    save_change([list = history](Json &in_file) { in_file = list; });
 }
 
 void ScoreManager::add_record(qint64 score, int level, int lines, double duration_seconds)
@@ -237,11 +216,38 @@ void ScoreManager::add_record(qint64 score, int level, int lines, double duratio
     record["lines"] = lines;
     record["duration"] = duration_seconds;
 
-    change_history_file(history, [&record](Json &in_file) {
-        in_file.insert(in_file.begin(), std::move(record));
+    save_change([record = std::move(record)](Json &in_file) {
+        in_file.insert(in_file.begin(), record);
         if (in_file.size() > MAX_RECORDS)
             in_file.erase(in_file.begin() + std::ptrdiff_t(MAX_RECORDS), in_file.end());
     });
+}
+
+// What another window wrote meanwhile is kept; the list in memory becomes what was written, or what could not be.
+void ScoreManager::save_change(Change change)
+{
+    QLockFile lock(SCORE_FILE + LOCK_SUFFIX);
+    // Another window holds the lock only while it saves. One that cannot be had in a moment (a window hung
+    // mid-save, a folder that takes no new file) must neither freeze the game nor cost the record: save without it.
+    // A lock left by a window that died is taken over at once.
+    (void)lock.tryLock(LOCK_WAIT_MS);
+    FileContent content = read_history_file();
+    unsaved_changes.push_back(std::move(change));
+    for (const Change &unsaved : unsaved_changes)
+        unsaved(content.history);
+    history = std::move(content.history);
+
+    QString error;
+    // Without the unreadable file safely aside, writing would destroy it: report and keep it for the next save.
+    if (content.unreadable && !set_aside_file(error)) {
+        report_save_error(error);
+        return;
+    }
+    if (!write_history_file(history, error)) {
+        report_save_error(error);
+        return;
+    }
+    unsaved_changes.clear();
 }
 
 qint64 ScoreManager::get_high_score() const

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Path of the history file; fixed once at start-up (init_score_file) before the application object exists.
 extern QString SCORE_FILE;
@@ -33,4 +35,13 @@ public:
 
     // Always an array; its records keep their keys in file order.
     nlohmann::ordered_json history = nlohmann::ordered_json::array();
+
+private:
+    using Change = std::function<void(nlohmann::ordered_json &)>;
+    // Applies `change` to what the file holds now and writes the result back under the lock.
+    void save_change(Change change);
+
+    // Changes whose save failed, oldest first: the next save applies them again before its own, so a game that
+    // ended while the disk was full is written once there is room, and a failed clear is not undone.
+    std::vector<Change> unsaved_changes;
 };

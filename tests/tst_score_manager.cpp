@@ -594,6 +594,48 @@ private slots:
         QCOMPARE(entries(temp.dir_path()), QStringList {FILE_NAME});
     }
 
+    // A change whose save failed is applied again by the next save, once the file can be written: the game is not
+    // lost, and the clear is not undone by the records still in the file.
+    void failedChangeIsSavedByTheNextOne_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<qint64>>("saved");
+        QTest::newRow("game over") << "add" << QList<qint64> {222, 111, 0, 1};
+        QTest::newRow("confirmed clear") << "clear" << QList<qint64> {222};
+    }
+
+    void failedChangeIsSavedByTheNextOne()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<qint64>, saved);
+        TempHistory temp;
+        const QDir dir(temp.dir_path());
+        QVERIFY(temp.write(records_file(2)));
+        ScoreManager store;
+
+        // A folder in the history file's place makes every save fail.
+        QVERIFY(QFile::remove(temp.path()));
+        QVERIFY(dir.mkdir(FILE_NAME));
+        {
+            CoutCapture out;
+            if (action == "add") {
+                store.add_record(111, 1, 1, 1.0);
+            } else {
+                store.history = Json::array();
+                store.save_history();
+            }
+            QVERIFY2(SAVE_ERROR_LINE.match(QString::fromUtf8(out.text())).hasMatch(), out.text().constData());
+        }
+
+        QVERIFY(dir.rmdir(FILE_NAME));
+        QVERIFY(temp.write(records_file(2)));
+        CoutCapture out;
+        store.add_record(222, 1, 1, 1.0);
+        QCOMPARE(out.text(), QByteArray());
+        QCOMPARE(scores(Json::parse(temp.read().toStdString())), saved);
+        QCOMPARE(scores(store.history), saved);
+    }
+
     // Two windows on one file: every change starts from what the file holds, so neither a game nor a clear of
     // one window is undone by the other, and each window's list follows the file.
     void twoStoresKeepEachOthersChanges()
